@@ -78,8 +78,10 @@ MoveOutcome MoveBlockChara(cChara& c) {
 MoveOutcome MoveChara(cChara& c) {
   MoveOutcome out = MoveBlockChara(c);
   if (ResolveBlockCharaHits(c) == kCellKilled) out.squeezed = true;
-  RecheckWallHit(c);
-  RecheckFloorHit(c);
+  // The second passes run only for an axis on which a wall or a floor was met: without one, a
+  // corner would push the character out again and raise its wall or floor triggers twice.
+  if (c.m_LRUD[kContactLeft] != 0 || c.m_LRUD[kContactRight] != 0) RecheckWallHit(c);
+  if (c.m_LRUD[kContactUp] != 0 || c.m_LRUD[kContactDown] != 0) RecheckFloorHit(c);
   return out;
 }
 
@@ -142,6 +144,19 @@ void cPlayScene::UpdateObjectPresence() {
     shot.m_Present = 1;
     shot.m_OnScreen = shot.IsOnScreen() ? 1 : 0;
   }
+}
+
+void cPlayScene::ResetFlowStepFlags() {
+  // Every step, not once a frame: speeds are given per 1/60 s and divided by the steps of a frame,
+  // so a flow has to be able to start on each of them.
+  if (cHero* hero = Hero0(); hero != nullptr) hero->ResetFlowStepFlags();
+  for (cChara& c : g_CharaList)
+    if (c.m_Dead == 0) c.ResetFlowStepFlags();
+}
+
+std::int32_t cPlayScene::RunStepFlows(cCharaBase& chara) {
+  RunTriggeredFlows(chara, kTriggerAlways);
+  return chara.RunFlows(0);
 }
 
 std::int32_t cPlayScene::ApplyCellEffect(cHero& hero) {
@@ -269,12 +284,8 @@ bool cPlayScene::RunFrameLogic() {
     KillHero(*hero, nullptr);
     return false;
   }
-  hero->ResetFlowStepFlags();
   hero->m_MovedThisStep = 0;
-  for (cChara& c : g_CharaList) {
-    if (c.m_Dead == 0) c.ResetFlowStepFlags();
-    c.m_MovedThisStep = 0;
-  }
+  for (cChara& c : g_CharaList) c.m_MovedThisStep = 0;
   for (std::int32_t step = 1; step <= g_StepsPerFrame; ++step)
     if (RunLogicStep(step)) return false;
   return true;
@@ -292,6 +303,7 @@ bool cPlayScene::RunLogicStep(std::int32_t step) {
   m_StepInFrame = step;
   ++m_StepCount;
   cHero& hero = *Hero0();
+  ResetFlowStepFlags();
   UpdateObjectPresence();
   if (hero.m_Dead == 0) ExpireObjects();
   for (cChara& c : g_CharaList) {
@@ -334,8 +346,7 @@ bool cPlayScene::StepCharas(bool blockCharas) {
     if (ended || (c.m_Def.m_BlockChara != 0) != blockCharas || c.m_Dead != 0 || c.m_Present == 0 ||
         c.m_RunsThisStep == 0)
       return;
-    RunTriggeredFlows(c, kTriggerAlways);
-    if (c.RunFlows(0) != 0) {
+    if (RunStepFlows(c) != 0) {
       // An ordinary character its flows marked for removal goes without a death.
       if (!blockCharas && c.m_RemovalMark != 0) {
         RemoveChara(c);
@@ -372,8 +383,7 @@ bool cPlayScene::StepCharas(bool blockCharas) {
 }
 
 bool cPlayScene::StepHero(cHero& hero) {
-  RunTriggeredFlows(hero, kTriggerAlways);
-  if (hero.RunFlows(0) != 0) {
+  if (RunStepFlows(hero) != 0) {
     KillHero(hero, nullptr);
     return true;
   }

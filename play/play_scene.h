@@ -97,6 +97,11 @@ class cPlayScene : public cScene {
   // 1 when the time limit has run out on this call.
   std::int32_t TickTimeLimit(std::int32_t delta);
   void UpdateObjectPresence();
+  // The start of every logic step: hero 0 and every living character may start their flows again.
+  void ResetFlowStepFlags();
+  // What a logic step runs of one object's flows: its 常時 flows raised, then every running flow;
+  // non-zero when the object died in them.
+  std::int32_t RunStepFlows(cCharaBase& chara);
   std::int32_t ApplyCellEffect(cHero& hero);
   // Takes a character off the stage: every link to it goes, then its node.
   void RemoveChara(cChara& chara);

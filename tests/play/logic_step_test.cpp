@@ -190,6 +190,43 @@ TEST_F(LogicStepTest, AHeroSqueezedBetweenTwoWallsDiesInItsLastPlace) {
   EXPECT_EQ(hero.m_X1, left);
 }
 
+TEST_F(LogicStepTest, TheSecondWallPassWaitsForAWallMetInTheFirst) {
+  g_Stage.SetSpeedLevel(1);
+  g_PlayState.SetSpeedLevel(1);
+  // A block in the air, and a character twice its size falling past its left side.
+  constexpr int kBlockColumn = 12;
+  constexpr int kBlockRow = 8;
+  cBlock wall = g_Stage.m_PlacedBlocks.At(0);
+  wall.m_PosX = kBlockColumn;
+  wall.m_PosY = kBlockRow;
+  g_Stage.m_PlacedBlocks.push_back(wall);
+  cCharaDef big = CharaDef();
+  big.m_Enlargement = 2;
+  big.m_PosX = 2;
+  big.m_PosY = 2;
+  g_Stage.m_PlacedCharas.push_back(big);
+  Play();
+  cChara& c = *g_CharaList.begin();
+  ASSERT_EQ(c.Scale(), 2);
+  // Its right edge on the first dot column of the block, its feet one dot above the block's row,
+  // falling a few dots: the floor samples stop a dot short of the right edge and find nothing, and
+  // the first wall pass ran before the fall.
+  const double blockLeft = (kBlockColumn + 10) * 32.0;
+  const double blockTop = (kBlockRow + 10) * 32.0;
+  c.m_X1 = blockLeft - c.m_Width + 1;
+  c.m_X2 = blockLeft;
+  c.m_Y2 = blockTop - 2;
+  c.m_Y1 = c.m_Y2 - c.m_Height + 1;
+  c.m_Vx = 0.0;
+  c.m_Vy = 4.0;
+  const double left = c.m_X1;
+  RunFrame();
+  ASSERT_EQ(c.m_Dead, 0);
+  EXPECT_GT(c.m_Y2, blockTop) << "it fell into the block's row";
+  EXPECT_EQ(c.m_X1, left) << "no second wall pass without a wall met in the first";
+  EXPECT_EQ(c.m_LRUD[kContactRight], 0);
+}
+
 TEST_F(LogicStepTest, MapCellEffectsUnderTheHero) {
   Play();
   cHero& hero = Hero();

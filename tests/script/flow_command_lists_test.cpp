@@ -177,9 +177,8 @@ TEST_F(CommandListTest, AnItemTakenFromTheHerosOwnFlowChangesItsFlowsAfterItsRun
   EXPECT_EQ(hero.m_QueuedFlowChanges.Size(), 1);
 
   // ...and applied at the end of the hero's flow step, after what it queued in that step too.
-  hero.ResetFlowStepFlags();
-  RunTriggeredFlows(hero, kTriggerAlways);
-  EXPECT_EQ(hero.RunFlows(0), 0);
+  m_Scene->ResetFlowStepFlags();
+  EXPECT_EQ(m_Scene->RunStepFlows(hero), 0);
   EXPECT_EQ(Labels(hero), (std::vector<std::uint8_t>{1, 9, 9}));
   EXPECT_TRUE(hero.m_QueuedFlowChanges.empty());
 }

@@ -76,28 +76,30 @@ class FlowTest : public ::testing::Test {
     SetCommandExecutor(m_Before);
     UninstallEventScripts();
     s_Test = nullptr;
+    g_CharaList.Clear();
+    m_Chara = nullptr;
     g_PlayScene = nullptr;
     m_Scene.reset();
     g_AnimeFrameLists.clear();
   }
 
-  // The character with these flows, its runners built.
+  // The stage's one character, with these flows, its runners built.
   void Make(std::vector<cFlow> flows) {
     cCharaDef def;
     def.m_MaxHp = 10;
     def.m_Flows.assign(flows.begin(), flows.end());
-    m_Chara = std::make_unique<cChara>();
+    g_CharaList.Clear();
+    m_Chara = &g_CharaList.Emplace();
     m_Chara->Init(&def, 0, 0, 0);
     m_Chara->m_Operator = 1;
     AddFlows(*m_Chara, m_Chara->m_Def.m_Flows, 0, 0, -1);
   }
 
-  // One logic step as the play scene runs a character: step flags, the 常時 trigger, the flows.
+  // One logic step as the play scene runs a character's flows: the step flags, then its flows.
   std::int32_t Step() {
     ++m_Step;
-    m_Chara->ResetFlowStepFlags();
-    RunTriggeredFlows(*m_Chara, kTriggerAlways);
-    return m_Chara->RunFlows(0);
+    m_Scene->ResetFlowStepFlags();
+    return m_Scene->RunStepFlows(*m_Chara);
   }
   void Steps(std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) Step();
@@ -153,7 +155,7 @@ class FlowTest : public ::testing::Test {
 
   static inline FlowTest* s_Test = nullptr;
   std::unique_ptr<cPlayScene> m_Scene;
-  std::unique_ptr<cChara> m_Chara;
+  cChara* m_Chara = nullptr;
   std::vector<Exec> m_Log;
   std::int32_t m_Step = 0;
   std::function<void(cCharaBase&, cCommandInstance&)> m_Custom;

@@ -71,7 +71,7 @@ TEST_F(FlowTest, TheFlowEndsWithItsLastInstanceNotWithItsLongestCommand) {
     m_Step = 0;
     Make({Flow(kTriggerAlways, c.commands)});
     // No trigger after the start: the flow runs once.
-    m_Chara->ResetFlowStepFlags();
+    m_Scene->ResetFlowStepFlags();
     RunTriggeredFlows(*m_Chara, kTriggerAlways);
     for (std::int32_t s = 1; s <= 30; ++s) {
       m_Step = s;

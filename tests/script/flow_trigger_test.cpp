@@ -14,7 +14,7 @@ class GroupTest : public FlowTest {
  protected:
   void MakeGroup() {
     Make({Flow(kTriggerAlways, {Command(kWait, 1)}, kGroupA), Flow(kTriggerAlways, {Command(kWait, 1)}, kGroupA)});
-    g_PlayScene->m_ExecChara = m_Chara.get();
+    g_PlayScene->m_ExecChara = m_Chara;
     StartFlow(Runner(1));
     g_PlayScene->m_ExecChara = nullptr;
   }
@@ -45,9 +45,8 @@ TEST_F(GroupTest, ATriggerRaisedTwiceInAStepIsTriedOnceUnlessTheProjectRetries) 
     // Step 6: the waiting flow is tried while the group is busy; the holding flow ends and frees
     // the group; then the trigger is raised once more in the same step.
     ++m_Step;
-    m_Chara->ResetFlowStepFlags();
-    RunTriggeredFlows(*m_Chara, kTriggerAlways);
-    m_Chara->RunFlows(0);
+    m_Scene->ResetFlowStepFlags();
+    m_Scene->RunStepFlows(*m_Chara);
     EXPECT_EQ(m_Chara->m_GroupBusy[kGroupA], 0);
     RunTriggeredFlows(*m_Chara, kTriggerAlways);
     EXPECT_EQ(Runner(0).m_Running, retry);
