@@ -27,9 +27,7 @@ constexpr int kSlotLeft = 1;
 constexpr int kSlotRight = 2;
 constexpr int kSlotUp = 3;
 constexpr int kSlotDown = 4;
-constexpr int kSlotButton1 = kFirstButtonSlot;
-constexpr int kSlotButton2 = kFirstButtonSlot + 1;
-// The button lists proper (the first button slot is the list of frames with no button held).
+// The button lists (the first button slot is the list of frames with no button held).
 constexpr int kSlotFirstButton = kFirstButtonSlot + 1;
 constexpr int kSlotSecondButton = kFirstButtonSlot + 2;
 
@@ -113,7 +111,7 @@ cFlowCommand Move(std::uint8_t direction, std::int16_t speed, std::int16_t useTi
 
 // The hero's moves accelerate toward their top speed, so walking and running feel weighty.
 cFlowCommand HeroMove(std::uint8_t direction, std::int16_t topSpeed) {
-  cFlowCommand command = Move(direction, 3, 1);
+  cFlowCommand command = Move(direction, 120, 1);
   command.m_Move->m_Inertia = 1;
   command.m_Move->m_InertiaLimit = topSpeed;
   return command;
@@ -239,11 +237,11 @@ cFlowCommand Wait(std::int16_t tenths) { return Command(kCharaCommandSet, kChara
 
 void HeroFlows(cCharaDef& def) {
   // Running first: with the second button held the faster flow is the one that starts.
-  def.m_Flows.push_back(KeyFlow({kSlotLeft, kSlotButton2}, 1, {HeroMove(kDirLeft, 45)}));
-  def.m_Flows.push_back(KeyFlow({kSlotRight, kSlotButton2}, 1, {HeroMove(kDirRight, 45)}));
+  def.m_Flows.push_back(KeyFlow({kSlotLeft, kSlotSecondButton}, 1, {HeroMove(kDirLeft, 45)}));
+  def.m_Flows.push_back(KeyFlow({kSlotRight, kSlotSecondButton}, 1, {HeroMove(kDirRight, 45)}));
   def.m_Flows.push_back(KeyFlow({kSlotLeft}, 1, {HeroMove(kDirLeft, 25)}));
   def.m_Flows.push_back(KeyFlow({kSlotRight}, 1, {HeroMove(kDirRight, 25)}));
-  def.m_Flows.push_back(KeyFlow({kSlotButton1}, 1, {Jump(9, kSoundJump)}));
+  def.m_Flows.push_back(KeyFlow({kSlotFirstButton}, 1, {Jump(9, kSoundJump)}));
 }
 
 // The firing stage's hero walks on the direction keys, shoots a star ahead on the first button

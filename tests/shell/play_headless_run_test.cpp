@@ -154,10 +154,10 @@ TEST_F(PlayRunTest, TheHeroDropsThroughACoinOntoTheLiftAndStaysThere) {
 
 TEST_F(PlayRunTest, TheHeroWalksAndJumpsByItsKeyFlows) {
   UseSampleGame();
-  // Play begins after the fade-in and the ready wait (about frame 150): right is held for 100 frames,
-  // then the jump button is pressed and released.
+  // Play begins after the fade-in and the ready wait (about frame 170): right is held for 60 frames,
+  // then the jump button is pressed and held.
   const fs::path input = m_Folder / "input.txt";
-  std::ofstream(input) << "160 RIGHT\n260\n300 Z\n315\n";
+  std::ofstream(input) << "200 RIGHT\n260\n300 Z\n340\n";
   ASSERT_EQ(Run({"--headless", "--frames", "420", "--input", input.string(), "data\\stg4\\walk.stg4", "--trace",
                  Trace(), "--trace-state"}),
             0);
@@ -165,12 +165,18 @@ TEST_F(PlayRunTest, TheHeroWalksAndJumpsByItsKeyFlows) {
   const std::vector<StateLine> lines = StateLines(trace);
   ASSERT_EQ(lines.size(), 420u);
   auto at = [&](unsigned frame) { return lines[frame - 1]; };
-  // Standing still until the key; walking right while it is held, faster and faster; then still.
-  EXPECT_EQ(at(160).x1, at(1).x1);
-  EXPECT_GT(at(210).x1, at(170).x1);
-  EXPECT_GT(at(260).x1 - at(230).x1, at(200).x1 - at(170).x1) << "the walk gathers speed";
+  // Standing still until the key; then the walk reaches its top speed (2.5 dots a frame) within a
+  // third of a second and keeps it; no key, no walk.
+  EXPECT_EQ(at(200).x1, at(1).x1);
+  unsigned first = 201;
+  while (first < 260 && at(first).x1 == at(200).x1) ++first;
+  ASSERT_LE(first, 202u) << "the walk starts with the key";
+  for (unsigned f = first + 20; f <= 260; ++f)
+    ASSERT_NEAR(at(f).x1 - at(f - 1).x1, 2.5, 1e-9) << "top speed within 20 frames, frame " << f;
   EXPECT_EQ(at(300).x1, at(290).x1) << "no key, no walk";
-  // The jump: up, a top, down again onto the floor, where the hero then stays.
+  // The jump leaves the floor within two frames of the press: up, a top, down again onto the floor,
+  // where the hero then stays.
+  EXPECT_LT(at(301).y2, kFloorTop - 1) << "off the floor at once";
   double top = kFloorTop;
   unsigned topFrame = 0;
   for (unsigned f = 300; f <= 420; ++f)
@@ -179,7 +185,6 @@ TEST_F(PlayRunTest, TheHeroWalksAndJumpsByItsKeyFlows) {
       topFrame = f;
     }
   EXPECT_LT(top, kFloorTop - 100) << "a jump of several cells";
-  EXPECT_GT(topFrame, 310u);
   for (unsigned f = topFrame; f < 420 && at(f).y2 < kFloorTop - 1; ++f)
     EXPECT_GE(at(f + 1).y2, at(f).y2) << "falling from the top, frame " << f;
   for (unsigned f = 380; f <= 420; ++f) {

@@ -110,7 +110,7 @@ TEST_F(TalkRun, CloseDuringAMessageEndsTheProgramInOrder) {
 
 TEST_F(TalkRun, TheGuideTalksForTwoSecondsAndTheGoalsWaitHoldsSixtyFrames) {
   UseSampleGame();
-  const std::string toGuide = Line(150, "RIGHT X") + Line(420);
+  const std::string toGuide = Line(150, "RIGHT X") + Line(250);
   const std::vector<Hold> talk = Holds(Play(toGuide, 600, "probe.txt"));
   ASSERT_EQ(talk.size(), 1u);
   EXPECT_EQ(talk[0].kind, 1);
