@@ -297,7 +297,7 @@ void LiftFlows(cCharaDef& def) {
 }
 
 // Touching the sign-post shows its message above it for three seconds, in one window (ID 1) that a
-// second touch sets up again rather than opening another.
+// second touch sets up again rather than opening another; near the screen's edge it is kept on it.
 void SignFlows(cCharaDef& def) {
   cFlowCommand message = Command(kCharaCommandSet, kCharaMessage, 1);
   message.m_Params.At(kMessageAnchor) = 1;
@@ -307,7 +307,8 @@ void SignFlows(cCharaDef& def) {
   message.m_Params.At(kMessageId) = 1;
   message.m_Params.At(kMessageFramed) = 1;
   message.m_Params.At(kMessageRefresh) = 1;
-  message.m_Code = SJ("ドット島へようこそ！\n右へ進んで、星を取ればステージクリア！");
+  message.m_Params.At(kMessageKeepOnScreen) = 1;
+  message.m_Code = SJ("ドット島へようこそ！\n右へ進んで、ゴールのかんばんに\nさわればステージクリア！");
   def.m_Flows.push_back(Flow(kTriggerTouchChara, {message}));
 }
 

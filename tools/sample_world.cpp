@@ -52,6 +52,12 @@ constexpr const char* kIsland[] = {
     "~~~~~~~~~~~~~~~~~~~~",
 };
 
+// The island lies in open water far enough from the map's edges that the view, which always puts the
+// hero's cell at (9, 7) of its 20 x 15 cells, never reaches past them.
+constexpr std::int32_t kIslandWidth = 20, kIslandHeight = 15;
+constexpr std::int32_t kIslandLeft = 9, kIslandTop = 7;
+constexpr std::int32_t kMapWidth = kIslandLeft + kIslandWidth + 10, kMapHeight = kIslandTop + kIslandHeight + 7;
+
 std::uint32_t ChipOf(char c) {
   switch (c) {
     case '~': return kChipWater;
@@ -89,10 +95,11 @@ cWorldEventItem StageEntry(std::int32_t row, std::int32_t clear, std::int32_t re
   return item;
 }
 
+// An event on the island's cell (x, y).
 cWorldEvent Event(std::int32_t x, std::int32_t y, const char* name, std::initializer_list<cWorldEventItem> items) {
   cWorldEvent event;
-  event.m_X = x;
-  event.m_Y = y;
+  event.m_X = kIslandLeft + x;
+  event.m_Y = kIslandTop + y;
   event.m_Name = SJ(name);
   event.m_Items.assign(items.begin(), items.end());
   return event;
@@ -104,18 +111,22 @@ bool WriteSampleWorldMap() {
   cWorldMap map;
   map.SetDefaults();
   map.m_Title = SJ("ドット島");
-  constexpr std::int32_t width = 20, height = 15;
-  map.SetSize(width, height);
+  map.SetSize(kMapWidth, kMapHeight);
   for (int chip = 0; chip < map.m_Defs.Size(); ++chip) {
     cWorldDef& def = map.m_Defs.At(chip);
     def.m_Picture = chip;
     def.m_Blocked = ChipBlocked(static_cast<std::uint32_t>(chip)) ? 1 : 0;
     def.m_Label = SJ(def.m_Blocked ? "通行不可" : "通行可");
   }
-  for (std::int32_t y = 0; y < height; ++y)
-    for (std::int32_t x = 0; x < width; ++x) map.m_Grid.At(map.CellIndex(x, y)) = ChipOf(kIsland[y][x]);
-  map.m_StartX = 3;
-  map.m_StartY = 12;
+  for (std::int32_t y = 0; y < kMapHeight; ++y) {
+    for (std::int32_t x = 0; x < kMapWidth; ++x) {
+      const std::int32_t ix = x - kIslandLeft, iy = y - kIslandTop;
+      const bool island = ix >= 0 && ix < kIslandWidth && iy >= 0 && iy < kIslandHeight;
+      map.m_Grid.At(map.CellIndex(x, y)) = island ? ChipOf(kIsland[iy][ix]) : kChipWater;
+    }
+  }
+  map.m_StartX = kIslandLeft + 3;
+  map.m_StartY = kIslandTop + 12;
   map.m_BackColour = kInkNavy;
   map.m_ShowBackImage = 1;
   map.m_BackImageFile = "bmp\\WorldBack.bmp";

@@ -36,8 +36,8 @@ class cKeyScript {
   std::ostringstream m_Lines;
 };
 
-// The map shows the start at (3, 12): grass left and right of it, sand below, the first stage (the
-// meadow, entered on arrival) above at (3, 11), the rock on the road at (5, 11).
+// The map shows the start at (12, 19): grass left and right of it, sand below, the first stage (the
+// meadow, entered on arrival) above at (12, 18), the rock on the road at (14, 18).
 constexpr int kStageDecide = 410;  // the prompt's first line, taken
 constexpr int kBackOnMap = 1770;   // the map after the stage, shown
 
@@ -119,14 +119,14 @@ TEST_F(StoryRunTest, ANewStoryIsPlayedSavedAndContinuedFromItsSlot) {
   const std::vector<std::string> trace = Lines(Trace("trace1.txt"));
   const std::vector<std::string> map = MapLines(trace);
   const std::vector<std::string> expected = {
-      "scene switch 0 -> 0", "scene switch 0 -> 1", "map enter 3 12",
+      "scene switch 0 -> 0", "scene switch 0 -> 1", "map enter 12 19",
       // Grass and sand turn him but keep him; the meadow opens its prompt, and no steps him back.
-      "map blocked 4 12", "map blocked 3 13", "map step 3 11", "map prompt 3 11",
-      "scene switch 1 -> 2", "scene switch 2 -> 1", "map enter 3 12", "map step 3 11", "map prompt 3 11",
+      "map blocked 13 19", "map blocked 12 20", "map step 12 18", "map prompt 12 18",
+      "scene switch 1 -> 2", "scene switch 2 -> 1", "map enter 12 19", "map step 12 18", "map prompt 12 18",
       "scene switch 1 -> 4",
       // The meadow's second half is played in the same play scene; then the map, saved at once.
-      "scene switch 4 -> 1", "map auto-save slot 1", "map enter 3 11", "map step 4 11", "map step 5 11",
-      "map step 6 11", "scene switch 1 -> 2", "scene switch 2 -> 0"};
+      "scene switch 4 -> 1", "map auto-save slot 1", "map enter 12 18", "map step 13 18", "map step 14 18",
+      "map step 15 18", "scene switch 1 -> 2", "scene switch 2 -> 0"};
   EXPECT_EQ(map, expected);
   EXPECT_EQ(Count(trace, "frames "), 0) << "closed by the title's last item, not by the frame count";
 
@@ -167,9 +167,9 @@ TEST_F(StoryRunTest, ANewStoryIsPlayedSavedAndContinuedFromItsSlot) {
   ASSERT_EQ(Run({"--headless", "--seed", "7", "--frames", "200", "--input", input2.string(), "--trace",
                  Trace("trace2.txt")}),
             0);
-  const std::vector<std::string> expected2 = {"scene switch 0 -> 0", "scene switch 0 -> 1", "map enter 6 11",
-                                              "map step 5 11",       "map blocked 5 10",    "map step 6 11",
-                                              "map step 7 11"};
+  const std::vector<std::string> expected2 = {"scene switch 0 -> 0", "scene switch 0 -> 1", "map enter 15 18",
+                                              "map step 14 18",       "map blocked 14 17",    "map step 15 18",
+                                              "map step 16 18"};
   EXPECT_EQ(MapLines(Lines(Trace("trace2.txt"))), expected2);
 }
 

@@ -378,7 +378,7 @@ std::set<std::pair<int, int>> ReachableCells(const cWorldMap& map, std::initiali
 TEST_F(SampleGameTest, WorldMapOpensStageByStage) {
   cWorldMap map;
   ASSERT_EQ(map.LoadWorldMap(ProjectPathTable[kPathWorldMap].c_str()), 1);
-  const std::pair<int, int> meadow{3, 11}, pastRock{6, 11}, hills{11, 8}, castle{15, 3};
+  const std::pair<int, int> meadow{12, 18}, pastRock{15, 18}, hills{20, 15}, castle{24, 10};
   const struct {
     std::initializer_list<int> cleared;
     bool meadow, pastRock, hills, castle;
@@ -397,6 +397,19 @@ TEST_F(SampleGameTest, WorldMapOpensStageByStage) {
   const cWorldEvent* meadowEvent = map.FindWorldEventAt(meadow.first, meadow.second);
   ASSERT_NE(meadowEvent, nullptr);
   EXPECT_EQ(meadowEvent->m_Items.At(0).m_StageName, "data\\stg4\\w01-1.stg4");
+}
+
+// The map's view puts the hero's cell at (9, 7) of its 20 x 15 cells: wherever the hero can go, the
+// view stays on the map.
+TEST_F(SampleGameTest, TheWorldMapViewNeverLeavesTheMap) {
+  cWorldMap map;
+  ASSERT_EQ(map.LoadWorldMap(ProjectPathTable[kPathWorldMap].c_str()), 1);
+  for (const auto& [x, y] : ReachableCells(map, {1, 2, 3})) {
+    EXPECT_GE(x - 9, 0) << x << "," << y;
+    EXPECT_GE(y - 7, 0) << x << "," << y;
+    EXPECT_LE(x - 9 + 20, map.m_Width) << x << "," << y;
+    EXPECT_LE(y - 7 + 15, map.m_Height) << x << "," << y;
+  }
 }
 
 // System.ini holds the keys of the project and ends with its "Exit" line; default\ is the project.
