@@ -195,6 +195,75 @@ TEST_F(HeroTest, AFixedJumpStartsAtOnceAndRepeats) {
   }
 }
 
+// A run-up jump's height (hbl) follows the horizontal drive s: the high height from speed a on, the
+// low one up to speed b, between them low + (high - low) x s / a; speeds are tenths of a dot a frame.
+TEST_F(HeroTest, ARunUpJumpRisesWithTheDrive) {
+  struct Case {
+    std::int32_t level;
+    double driveX;
+    std::int32_t height;
+  };
+  // a = 40 tenths, b = 10 tenths; high 5 hbl, low 1 hbl.
+  const Case cases[] = {{1, 6.0, 5}, {1, 4.0, 5}, {1, -4.0, 5}, {1, 3.0, 4}, {1, 2.0, 3}, {1, 1.5, 2},
+                        {1, 1.0, 1}, {1, 0.0, 1}, {2, 1.0, 3}, {2, 0.5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " drive " << c.driveX);
+    SetSpeedLevel(c.level);
+    cHero& hero = PlaceHero(5, 5);
+    KeyJump jump(hero, 2);
+    hero.m_Def.m_Flows[0].m_Commands[0].m_Params = {2, 40, 5, 10, 1};
+    hero.m_J2 = 0;
+    hero.m_DriveX = c.driveX;
+    KeyJump::Press(true);
+    hero.Jump(*jump.instance);
+    EXPECT_EQ(jump.instance->m_Speed, hero.JumpSpeedForHeight(c.height * 16.0));
+    EXPECT_EQ(hero.m_Vy, jump.instance->m_Speed);
+  }
+}
+
+// Held for the whole duration, a key jump that is still rising stops rising by the key (J3, no
+// further jump until the key is let go) and is not cut when the key is released; one that is already
+// falling then is left alone; one released a step early is cut to 30 %.
+TEST_F(HeroTest, AKeyJumpHeldToItsDurationRisesNoFurtherByTheKey) {
+  struct Case {
+    const char* what;
+    int held;        // calls with the key down, the first starting the jump
+    double vyLast;   // vertical speed at the last of them
+    std::int32_t j3, allowed;  // after the last call with the key down
+    double vyReleased;
+  };
+  // The duration is 10 steps; the jump starts at -4.
+  const Case cases[] = {
+      {"held to the duration, rising", 10, -2.0, 1, 0, -2.0},
+      {"held to the duration, falling", 10, 1.0, 0, 1, 1.0},
+      {"held beyond the duration", 14, -1.0, 1, 0, -1.0},
+      {"released a step early", 9, -2.0, 0, 1, -2.0 * 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cHero& hero = PlaceHero(5, 5);
+    KeyJump jump(hero, 1);
+    hero.m_J2 = 0;
+    KeyJump::Press(true);
+    for (int call = 1; call <= c.held; ++call) {
+      if (call == c.held) hero.m_Vy = c.vyLast;
+      hero.m_JumpDoneThisStep = 0;
+      hero.Jump(*jump.instance);
+      if (call == 1) {
+        ASSERT_EQ(hero.m_Vy, -4.0);
+        hero.m_J2 = 1;  // in the air
+      }
+    }
+    EXPECT_EQ(hero.m_J3, c.j3);
+    EXPECT_EQ(hero.m_JumpAllowed, c.allowed);
+    KeyJump::Press(false);
+    hero.m_JumpDoneThisStep = 0;
+    hero.Jump(*jump.instance);
+    EXPECT_DOUBLE_EQ(hero.m_Vy, c.vyReleased);
+    EXPECT_EQ(hero.m_JumpAllowed, 1);
+  }
+}
+
 TEST_F(HeroTest, AJumpOffABlockCharacterWaitsForTheLastStepOfTheFrame) {
   SetSpeedLevel(3);
   cHero& hero = PlaceHero(5, 5);

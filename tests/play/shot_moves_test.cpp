@@ -180,6 +180,43 @@ TEST_F(ShotMovesTest, FallStartsOnItsStepKeepingItsOwnHorizontalSpeed) {
   EXPECT_EQ(shot.m_OwnVx, 2.0);
 }
 
+// The first swing of a wave fired sideways reaches the amplitude (hbl, kept in dots from the first
+// step on) and turns after a quarter of its period, the rate being degrees of phase per frame
+// whatever the steps per frame. A shot facing left starts half a period on: both rise first.
+TEST_F(ShotMovesTest, AWavesFirstSwingReachesItsAmplitudeInAQuarterPeriod) {
+  struct Case {
+    std::int32_t level;
+    std::int16_t amplitude, rate;
+    double vx;
+  };
+  // Levels 11 and 13: one and three steps a frame.
+  const Case cases[] = {{11, 4, 4, 2.0}, {11, 2, 10, 2.0}, {13, 4, 4, 2.0}, {13, 4, 10, -2.0}, {11, 4, 10, -2.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " amplitude " << c.amplitude << " rate " << c.rate
+                                    << " vx " << c.vx);
+    SetSpeedLevel(c.level);
+    ClearShots();
+    cEdShot params = Params(20, 8);
+    params.m_MoveParams[0] = c.amplitude;
+    params.m_MoveParams[1] = c.rate;
+    cShot& shot = Fire(Enemy(1), params, Spawn(Hero().m_X1 + 150, Hero().m_Y1 + 200, c.vx, 0.0));
+    const double y0 = shot.m_Y1;
+    // The step after which the sideways velocity has turned (or stopped).
+    int turned = 0;
+    for (int step = 1; step <= 1000 && turned == 0; ++step) {
+      StepShots(step);
+      ASSERT_EQ(m_Scene->m_ShotList.size(), 1u) << "still in view";
+      if (step > 1 && shot.m_OwnVy >= 0.0) turned = step;
+    }
+    const double amplitude = c.amplitude * 16.0;
+    EXPECT_EQ(shot.m_Params.m_MoveParams[0], amplitude);
+    EXPECT_NEAR(y0 - shot.m_Y1, amplitude, amplitude * 0.01);
+    const double quarter = 90.0 / c.rate * g_StepsPerFrameF;
+    EXPECT_GE(turned, quarter);
+    EXPECT_LE(turned, quarter + 2);
+  }
+}
+
 TEST_F(ShotMovesTest, AWaveFiredRightSwingsVerticallyAndNeverTurnsBack) {
   struct Case {
     std::int16_t rate;

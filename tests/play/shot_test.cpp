@@ -130,6 +130,90 @@ TEST_F(ShotTest, LifeAndRangeEndOnTheirStatedCall) {
   }
 }
 
+// An accelerating shot gains its acceleration twice a step: once in its own velocity, which keeps
+// it, and once more in the step's move. Gain per step: (base + step x repetition) x 0.1 / steps^2 / 60
+// dots, split along the firing direction; after n steps the shot has moved n v + a n (n + 1) / 2 + n a.
+TEST_F(ShotTest, AnAcceleratingShotGainsItsAccelerationTwiceAStep) {
+  struct Case {
+    const char* what;
+    std::int32_t level;
+    std::int16_t base, step;
+    std::uint16_t repetition;
+    double vx, vy;  // dots per frame
+    int steps;
+    double dx, dy;
+  };
+  // Levels 11 and 12 have the step counts of levels 1 and 2 without their speed limit.
+  const Case cases[] = {
+      {"right, a gain of 1", 11, 600, 0, 0, 4.0, 0.0, 3, 3 * 4.0 + 6 + 3, 0.0},
+      {"up, the gain from the repetition", 11, 300, 150, 2, 0.0, -4.0, 3, 0.0, -(3 * 4.0 + 6 + 3)},
+      {"two steps a frame: a quarter", 12, 600, 0, 0, 8.0, 0.0, 4, 4 * 4.0 + 0.25 * 10 + 4 * 0.25, 0.0},
+      {"along 3:4", 11, 600, 0, 0, 3.0, 4.0, 2, 2 * 3.0 + 0.6 * 3 + 2 * 0.6, 2 * 4.0 + 0.8 * 3 + 2 * 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSpeedLevel(c.level);
+    ClearShots();
+    cEdShot params = Params();
+    params.m_Accelerating = 1;
+    params.m_Acceleration = c.base;
+    params.m_AccelerationStep = c.step;
+    cShotSpawn spawn = Spawn(kX, kY, c.vx, c.vy);
+    spawn.m_Repetition = c.repetition;
+    const cShot& shot = Fire(Hero(), params, spawn);
+    for (int step = 1; step <= c.steps; ++step) StepShots(step);
+    EXPECT_NEAR(shot.m_X1 - kX, c.dx, 1e-9);
+    EXPECT_NEAR(shot.m_Y1 - kY, c.dy, 1e-9);
+  }
+}
+
+// Each step a shot starts from the auto-scroll it follows (an axis at its limit carries nothing, and
+// a project that moves objects with the scroll carries none) and adds its own velocity; a shot that
+// does not fly keeps the vertical velocity its fall has built. Stopped at the end of its range, a shot
+// that follows is carried by the scroll alone, and one that does not stands still.
+TEST_F(ShotTest, TheAutoScrollCarriesAShotAlsoOnceItStoppedAtItsRange) {
+  struct Case {
+    const char* what;
+    bool follows, moveWithScroll, flying, xAtLimit, stopped;
+    double vx, vy;
+  };
+  // Own velocity (1, 0.5); the scroll moves (2, -3); a walking shot has a vertical velocity of 5.
+  const Case cases[] = {
+      {"following", true, false, true, false, false, 3.0, -2.5},
+      {"following, x at its limit", true, false, true, true, false, 1.0, -2.5},
+      {"not following", false, false, true, false, false, 1.0, 0.5},
+      {"moving with the scroll by the project", true, true, true, false, false, 1.0, 0.5},
+      {"following, walking", true, false, false, false, false, 3.0, 5.0},
+      {"stopped, following", true, false, true, false, true, 2.0, -3.0},
+      {"stopped, following, x at its limit", true, false, true, true, true, 1.0, -3.0},
+      {"stopped, following, walking", true, false, false, false, true, 2.0, 5.0},
+      {"stopped, moving with the scroll by the project", true, true, true, false, true, 2.0, -3.0},
+      {"stopped, not following", false, false, true, false, true, 0.0, 0.0},
+  };
+  SetSpeedLevel(11);
+  ScrollAxis& x = m_Scene->m_ScrollX;
+  ScrollAxis& y = m_Scene->m_ScrollY;
+  x.m_AutoSpeed = 2.0;
+  y.m_AutoSpeed = -3.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_System.m_LegacyScrollSync = c.moveWithScroll ? 1 : 0;
+    x.m_AtLimit = c.xAtLimit ? 1 : 0;
+    cEdShot params = Params();
+    params.m_HomingFlag = c.follows ? 1 : 0;
+    params.m_LimitedRange = c.stopped ? 1 : 0;
+    params.m_Byte100 = 1;  // stops at the end of its range
+    cShot& shot = Fire(Hero(), params, Spawn(kX, kY, 1.0, 0.5));
+    shot.m_RangeStepsLeft = 0;
+    shot.m_Flying = c.flying ? 1 : 0;
+    shot.m_Vy = 5.0;
+    EXPECT_EQ(UpdateShot(shot), 0);
+    EXPECT_EQ(shot.m_Vx, c.vx);
+    EXPECT_EQ(shot.m_Vy, c.vy);
+  }
+  g_System.m_LegacyScrollSync = 0;
+}
+
 TEST_F(ShotTest, AFiredShotJoinsItsGroupAndTheAimingKindsTheirTargetsVector) {
   cChara& enemy = Enemy(1);
   cChara& target = Enemy(2);

@@ -128,34 +128,47 @@ class StatusBarDrawTest : public StageDrawTest {
   cCharaBase m_Hero;
 };
 
+// The HP and SP gauges of the bar: the frame, then the fill from the low row below 17 dots, each in
+// the gauge's own column of the accessory picture, after its icon.
 TEST_F(StatusBarDrawTest, GaugeFillStartsInTheLowRowBelowSeventeenDots) {
+  struct sGauge {
+    std::int32_t kind;
+    std::int32_t iconX, column;
+  };
+  struct sCase {
+    std::int32_t value, maximum, fill, row;
+  };
   for (BackEnd backEnd : kBackEnds) {
     SCOPED_TRACE(BackEndName(backEnd));
     StartDrawing(backEnd);
-    cStatusBarItem& hp = g_System.m_StatusBarItems.At(kStatusHp);
-    hp.m_Shown = 1;
-    hp.m_Icon = 1;
-    hp.m_ShowNumber = 0;
-    // One item 66 wide: gap (638 - 66) / 2 = 286; the icon there, the gauge 16 further.
-    const int gx = 286 + 16;
-    struct sCase {
-      std::int32_t hp, maxHp, fill, row;
-    };
-    for (const sCase& c : {sCase{16, 48, 16, 160}, sCase{17, 50, 17, 144}, sCase{0, 50, 0, 160}}) {
-      SCOPED_TRACE(c.hp);
-      m_Hero.m_Hp = c.hp;
-      m_Hero.m_Def.m_MaxHp = c.maxHp;
-      ClearFrame(0);
-      DrawStatusBar(&g_BackSurface);
-      for (int dy = 0; dy < 16; dy += 3)
-        for (int dx = 0; dx < 50; dx += 1) {
-          std::uint32_t expected = Over(Accessory(dx, 128 + dy), Window(gx + dx, 3 + dy));
-          if (dx < c.fill) expected = Over(Accessory(dx, c.row + dy), expected);
-          ASSERT_EQ(Frame(gx + dx, 3 + dy), expected) << dx << "," << dy;
-        }
-      EXPECT_EQ(Frame(286 + 5, 3 + 5), Over(Accessory(32 + 5, 32 + 5), Window(291, 8))) << "the HP icon";
-      EXPECT_EQ(Frame(600, 10), Window(600, 10)) << "the bar's background";
-      EXPECT_EQ(Frame(600, 25), 0u) << "below the bar";
+    for (const sGauge& g : {sGauge{kStatusHp, 32, 0}, sGauge{kStatusSp, 48, 64}}) {
+      SCOPED_TRACE(g.kind == kStatusHp ? "HP" : "SP");
+      for (cStatusBarItem& item : g_System.m_StatusBarItems) item.m_Shown = 0;
+      cStatusBarItem& gauge = g_System.m_StatusBarItems.At(g.kind);
+      gauge.m_Shown = 1;
+      gauge.m_Icon = 1;
+      gauge.m_ShowNumber = 0;
+      // One item 66 wide: gap (638 - 66) / 2 = 286; the icon there, the gauge 16 further.
+      const int gx = 286 + 16;
+      for (const sCase& c : {sCase{16, 48, 16, 160}, sCase{17, 50, 17, 144}, sCase{0, 50, 0, 160}}) {
+        SCOPED_TRACE(c.value);
+        // The other gauge's values are never the ones drawn.
+        m_Hero.m_Hp = m_Hero.m_Sp = 48;
+        m_Hero.m_Def.m_MaxHp = m_Hero.m_Def.m_MaxSp = 48;
+        (g.kind == kStatusHp ? m_Hero.m_Hp : m_Hero.m_Sp) = c.value;
+        (g.kind == kStatusHp ? m_Hero.m_Def.m_MaxHp : m_Hero.m_Def.m_MaxSp) = c.maximum;
+        ClearFrame(0);
+        DrawStatusBar(&g_BackSurface);
+        for (int dy = 0; dy < 16; dy += 3)
+          for (int dx = 0; dx < 50; dx += 1) {
+            std::uint32_t expected = Over(Accessory(g.column + dx, 128 + dy), Window(gx + dx, 3 + dy));
+            if (dx < c.fill) expected = Over(Accessory(g.column + dx, c.row + dy), expected);
+            ASSERT_EQ(Frame(gx + dx, 3 + dy), expected) << dx << "," << dy;
+          }
+        EXPECT_EQ(Frame(286 + 5, 3 + 5), Over(Accessory(g.iconX + 5, 32 + 5), Window(291, 8))) << "the icon";
+        EXPECT_EQ(Frame(600, 10), Window(600, 10)) << "the bar's background";
+        EXPECT_EQ(Frame(600, 25), 0u) << "below the bar";
+      }
     }
     // The stage's switch hides the whole bar.
     g_Stage.SetField(kStatusBarShown, 0);
