@@ -30,7 +30,9 @@ enum SampleCharaChip : std::int32_t {
   kCharaFlyer = 3,
   kCharaLift = 4,
   kCharaSign = 5,
-  kSampleCharaChips = 6,
+  kCharaElder = 6,  // a bearded old man in a purple robe
+  kCharaGuide = 7,  // a traveller in a green cloak and a wide hat
+  kSampleCharaChips = 8,
 };
 
 // bmp\Item.bmp: chip n at 64-dot column n / 15 (two frames side by side), row n % 15.

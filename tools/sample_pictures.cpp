@@ -92,6 +92,17 @@ void DrawGauge(cCanvas& canvas, int x, int y, std::uint8_t fill) {
 
 // Cursors, the clear mark, status icons, the hero on the world map (two frames per direction) and
 // the gauges.
+// A gold cup in a 16 x 16 cell.
+void DrawCup(cCanvas& canvas, int x, int y) {
+  canvas.FillRect(x + 1, y + 3, 2, 4, kInkGold);   // handles
+  canvas.FillRect(x + 13, y + 3, 2, 4, kInkGold);
+  canvas.FillRect(x + 3, y + 1, 10, 7, kInkGold);  // bowl
+  canvas.FillEllipse(x + 8, y + 8, 5, 3, kInkGold);
+  canvas.FillRect(x + 5, y + 3, 2, 4, kInkYellow);  // shine
+  canvas.FillRect(x + 7, y + 11, 2, 2, kInkGold);   // stem
+  canvas.FillRect(x + 4, y + 13, 8, 2, kInkBrownDark);
+}
+
 cCanvas AccessoryPicture() {
   cCanvas canvas(128, 176);
   DrawArrow(canvas, 4, 4, 24, kInkYellow, kInkBlack);
@@ -99,9 +110,10 @@ cCanvas AccessoryPicture() {
   DrawArrow(canvas, 80, 0, 16, kInkGrey, kInkBlack);
   // The challenge list's mark of a cleared stage.
   DrawStar(canvas, 96, 0, 32, kInkYellow);
-  // Status icons at (16k, 32): total score, stage score, HP, SP, lives; the life icon at (0, 48).
-  DrawCoin(canvas, 0, 32, 16, 0);
-  DrawCoin(canvas, 16, 32, 16, 1);
+  // Status icons at (16k, 32): total score (a cup), stage score (P for points), HP, SP, lives; the
+  // life icon at (0, 48).
+  DrawCup(canvas, 0, 32);
+  canvas.Text(16 + 3, 33, "P", kInkYellow, 2, kInkBlack);
   DrawHeart(canvas, 32, 32, 16, kInkRed);
   DrawStar(canvas, 48, 32, 16, kInkYellow);
   DrawHeroHead(canvas, 64, 32);
@@ -139,7 +151,9 @@ cCanvas WordPicture() {
   banner(0, 128, "STAGE", kInkWhite);
   banner(32, 128, "REPLAY", kInkSkyLight);
   banner(64, 128, "CLEAR!", kInkYellow);
-  banner(96, 144, "GAME OVER", kInkRed);
+  // The two words closer than a space apart, so that the banner fits its 144 dots.
+  canvas.Text(0, 96 + 5, "GAME", kInkRed, 3, kInkBlack);
+  canvas.Text(144 - cCanvas::TextWidth("OVER", 3), 96 + 5, "OVER", kInkRed, 3, kInkBlack);
   for (int d = 0; d < 10; ++d) {
     const char digit[2] = {static_cast<char>('0' + d), 0};
     canvas.TextCentred(32 * d + 16, 128 + 5, digit, kInkWhite, 3, kInkBlack);
@@ -229,5 +243,9 @@ const PictureFile kPictures[] = {
 bool WriteSamplePictures() {
   bool ok = true;
   for (const PictureFile& picture : kPictures) ok &= SaveCanvas(picture.draw(), picture.path);
+  // The player loads eight character sheets at every stage start; the sample draws on the first
+  // only and ships the others as small empty sheets, so that no start reports one missing.
+  for (int sheet = 2; sheet <= 8; ++sheet)
+    ok &= SaveCanvas(cCanvas(32, 32), "bmp\\Character" + std::to_string(sheet) + ".bmp");
   return ok;
 }

@@ -93,6 +93,8 @@ void DrawCharacterFrame(cCanvas& c, int row, int frame, int x, int y) {
     case kCharaFlyer: DrawFlyer(c, x, y, frame); break;
     case kCharaLift: DrawLift(c, x, y, frame); break;
     case kCharaSign: DrawSignPost(c, x, y, frame); break;
+    case kCharaElder: DrawTalker(c, x, y, frame, kInkPurple, kInkWhite); break;
+    case kCharaGuide: DrawTalker(c, x, y, frame, kInkGreenDark, kInkBrown); break;
     default: break;
   }
 }

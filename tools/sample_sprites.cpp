@@ -96,6 +96,34 @@ void DrawLift(cCanvas& canvas, int x, int y, int frame) {
   pen.Rect(12, 21, 8, 2, kInkGreyDark);
 }
 
+void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra) {
+  const Pen pen{canvas, x, y, 1};
+  // Frames 1 and 2 nod, frame 3 raises a hand.
+  const int nod = frame == 1 || frame == 2 ? 1 : 0;
+  pen.Rect(9, 14, 14, 17, kInkBrownDark);
+  pen.Rect(10, 15, 12, 15, robe);
+  pen.Rect(11, 5 + nod, 10, 9, kInkSkin);
+  pen.Rect(13, 8 + nod, 2, 2, kInkBlack);
+  pen.Rect(18, 8 + nod, 2, 2, kInkBlack);
+  if (extra == kInkWhite) {
+    pen.Rect(11, 3 + nod, 10, 3, kInkWhite);  // hair and beard
+    pen.Rect(11, 11 + nod, 10, 6, kInkWhite);
+  } else {
+    pen.Rect(6, 3 + nod, 20, 2, extra);  // the hat's brim and crown
+    pen.Rect(11, 0 + nod, 10, 3, extra);
+  }
+  if (frame == 3) {
+    pen.Rect(22, 9, 3, 7, robe);
+    pen.Rect(22, 7, 3, 2, kInkSkin);
+  } else {
+    pen.Rect(22, 17, 3, 7, robe);
+    pen.Rect(22, 24, 3, 2, kInkSkin);
+  }
+  pen.Rect(7, 17, 3, 7, robe);
+  pen.Rect(11, 30, 4, 2, kInkBrownDark);
+  pen.Rect(17, 30, 4, 2, kInkBrownDark);
+}
+
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame) {
   const Pen pen{canvas, x, y, 1};
   pen.Rect(14, 18, 4, 14, kInkBrownDark);

@@ -14,6 +14,8 @@ void DrawFlyer(cCanvas& canvas, int x, int y, int frame);
 void DrawLift(cCanvas& canvas, int x, int y, int frame);
 // The sign-post character that shows the message.
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame);
+// A villager who talks: a robe of one colour, and a beard (white) or a wide hat (any other colour).
+void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra);
 
 // Small things, size dots square: a coin (frame 0 face, 1 edge), a heart, a star.
 void DrawCoin(cCanvas& canvas, int x, int y, int size, int frame);

@@ -17,10 +17,9 @@ bool WriteSampleSystem() {
   cSystemData system;
   system.SetDefaults();
   system.m_Title = SJ("ドットの大冒険");
-  // The title menu shows the rows of bmp\GameMode.bmp; the replay entry waits for recorded
-  // replays, which a fresh game has none of, so it is hidden.
+  // The title menu shows the rows of bmp\GameMode.bmp, every entry with them: a replay saved with
+  // F1 is watched from its replay entry.
   system.m_TitleMenuImages = 1;
-  system.m_TitleMenu.At(4).m_Shown = 0;
   // The palette option has no label and changes only an 8-bit display, which the sample does not
   // ask for: the option screen leaves it out.
   system.m_OptionMenu.At(0).m_Shown = 0;

@@ -174,13 +174,13 @@ TEST_F(MenusRunTest, AChallengeClearedComesBackToTheListAndALargerListPagesRanks
   });
 }
 
-// The option screen from the title (its fifth row; the sample hides the palette item): SE up four
+// The option screen from the title (its sixth row; the sample hides the palette item): SE up four
 // times from 7 (the last step wraps to 0) and cancelled; SE down eight times (wrapping to 10) and
 // kept; BGM up from ON (wrapping to OFF) and kept; the registration mode down from 0 (wrapping to 3)
 // and kept; もどる. Then back into the options, BGM on again, and X.
 std::string OptionInput() {
   std::ostringstream keys;
-  Choose(keys, 40, 4);
+  Choose(keys, 40, 5);
   Press(keys, 130, "DOWN");
   Press(keys, 134, "Z");
   for (int f : {138, 142, 146, 150}) Press(keys, f, "UP");
