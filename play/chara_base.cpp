@@ -50,9 +50,8 @@ void TransferCharaPart(cCharaBase& to, Other&& other) {
   to.m_J6 = from.m_J6;
   to.m_J7 = from.m_J7;
   to.m_CellUnderFeet = from.m_CellUnderFeet;
-  to.m_CellIndexUnderFeet = from.m_CellIndexUnderFeet;
   to.m_LastLandedCell = from.m_LastLandedCell;
-  to.m_PrevCellIndex = from.m_PrevCellIndex;
+  to.m_PrevLandedCell = from.m_PrevLandedCell;
   to.m_Countdown = from.m_Countdown;
   to.m_Dead = from.m_Dead;
   to.m_DeathCounter = from.m_DeathCounter;
@@ -178,7 +177,7 @@ void cCharaBase::Init(const cCharaDef* def, double homeX, double homeY, std::uin
   m_J3 = m_J4 = m_J5 = m_J6 = m_J7 = 0;
   m_CellUnderFeet = nullptr;
   // Cells of an earlier stage are gone.
-  m_LastLandedCell = nullptr;
+  m_LastLandedCell = m_PrevLandedCell = nullptr;
   m_Dead = 0;
   m_AppearanceLatched = 0;
   m_LRUD.fill(0);

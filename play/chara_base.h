@@ -259,11 +259,10 @@ class cCharaBase : public cGameObj {
   std::int32_t m_J6 = 0;
   std::int32_t m_J7 = 0;
   cMapCell* m_CellUnderFeet = nullptr;
-  // The index of the cell stood on last: set with the cell under the feet, kept in the air.
-  std::int32_t m_CellIndexUnderFeet = 0;
   // The cell the object last landed on, kept while it is in the air.
   cMapCell* m_LastLandedCell = nullptr;
-  std::int32_t m_PrevCellIndex = 0;
+  // The last landed cell as the step began (heroes): a new one ends the wait of a cell item.
+  cMapCell* m_PrevLandedCell = nullptr;
   std::int32_t m_Countdown = 0;
   std::int32_t m_Dead = 0;
   std::int32_t m_DeathCounter = 0;

@@ -55,10 +55,7 @@ struct EdgeBest {
   }
 };
 
-void SetFeet(cCharaBase& obj, std::int32_t index) {
-  obj.m_CellUnderFeet = &g_MapCells.At(index);
-  obj.m_CellIndexUnderFeet = index;
-}
+void SetFeet(cCharaBase& obj, std::int32_t index) { obj.m_CellUnderFeet = &g_MapCells.At(index); }
 
 // The floor cell a standing object records: a hero's is the cell under the middle of its feet.
 std::int32_t StandingCell(const cCharaBase& obj, std::int32_t edgeCell) {

@@ -52,7 +52,7 @@ class cHero : public cCharaBase {
   // The screen rectangle; on an axis that scrolls by itself the hero keeps its pixel position
   // relative to the scrolling background.
   void UpdateScreenRect();
-  void SaveGroundState() { m_PrevCellIndex = m_CellIndexUnderFeet; }
+  void SaveGroundState() { m_PrevLandedCell = m_LastLandedCell; }
   void SaveDirection() { m_PrevDirection = m_Direction; }
   bool IsItemNew(std::int32_t itemId) const;
   void ForgetTakenItem(std::int32_t itemId);

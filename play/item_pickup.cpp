@@ -98,7 +98,9 @@ std::int32_t ApplyCellItem(cHero& hero) {
       hero.m_CellItemSteps = 0;
     } else {
       hero.m_CellItemSteps = std::max(0, hero.m_CellItemSteps - 1);
-      if (hero.m_CellUnderFeet != nullptr && hero.m_CellIndexUnderFeet != hero.m_PrevCellIndex && !applied) {
+      // The landed cell, not the cell under the feet: at rest the feet leave the floor on every
+      // other step, and the cell under them then is the empty one above it.
+      if (hero.m_CellUnderFeet != nullptr && hero.m_LastLandedCell != hero.m_PrevLandedCell && !applied) {
         // Another cell: its item applies on the next step. The hero is pressed onto the floor so
         // that the next step finds the cell under its feet.
         hero.m_CellItemSteps = 0;

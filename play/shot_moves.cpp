@@ -37,11 +37,13 @@ void PrepareOnFirstCall(cShot& shot, bool homing) {
   if (homing && p.m_MoveParams[1] != 0) shot.m_EndStep = StepsToCover(p.m_MoveParams[1], shot.m_Speed);
 }
 
-// The velocity at the shot's speed from its drawn centre toward that of object.
+// The velocity at the shot's speed from its drawn centre toward that of object. The scroll
+// correction goes by whether the object rides the auto-scroll, the shot's own follow flag being the
+// variant: a shot left behind by the scroll leads an object that rides it.
 void SteerToward(cShot& shot, const cCharaBase& object, double& vx, double& vy) {
   shot.UpdateScreenRect();
   std::uint8_t direction = 0;
-  MoveTowardPoint(vx, vy, direction, &shot, shot.ScreenCentreX(), shot.ScreenCentreY(), object.ScreenCentreX(),
+  MoveTowardPoint(vx, vy, direction, &object, shot.ScreenCentreX(), shot.ScreenCentreY(), object.ScreenCentreX(),
                   object.ScreenCentreY(), shot.m_Speed, shot.m_FollowsScroll, 1, 0);
 }
 

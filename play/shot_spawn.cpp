@@ -175,15 +175,12 @@ std::int32_t AimAngleToTarget(double x, double y, cCharaBase& shooter, cEdShot& 
   const bool scrolling = g_PlayScene->m_ScrollX.Counts() || g_PlayScene->m_ScrollY.Counts();
   if (scrolling && ShotFollowsScroll(shot) == 0 && target->m_FollowsScroll != 0) {
     // The target rides the auto-scroll and the shot will not: aim where the steering of a shot
-    // that does not follow would lead it.
-    cShot probe;
-    probe.Setup(0, shooter, kCharaShot, shot, spawn);
-    probe.m_FollowsScroll = 0;
+    // that does not follow leads it, ahead of the target, at the speed that meets it.
     const double speed = (shot.m_Speed + shot.m_SpeedStep * spawn.m_Repetition) * 0.1 / g_StepsPerFrameF;
     double vx = 0.0;
     double vy = 0.0;
     std::uint8_t scratch = 0;
-    MoveTowardPoint(vx, vy, scratch, &probe, x - TruncDot(cx), y - TruncDot(cy), target->ScreenCentreX(),
+    MoveTowardPoint(vx, vy, scratch, target, x - TruncDot(cx), y - TruncDot(cy), target->ScreenCentreX(),
                     target->ScreenCentreY(), speed, 0, 1, 0);
     spawn.m_Speed = std::sqrt(vx * vx + vy * vy) * g_StepsPerFrameF;
     return TruncDot(std::atan2(vy, vx) * kDegreesPerRadian + 180.0);

@@ -1,5 +1,6 @@
 // The stage set-up: the whole stage built again from the live stage record, in a fixed order, at the
 // first start, at every retry and when a replay starts over.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -215,6 +216,10 @@ void ScrollSpeedChanged(std::int32_t axis) {
 void BuildContactSchedule(CheckedVector<std::int32_t>& schedule, std::int32_t steps, std::int32_t contacts) {
   schedule.assign(static_cast<std::size_t>(steps > 0 ? steps : 0), contacts == 0 ? 1 : 0);
   if (contacts == 0 || steps <= 0) return;
+  // A damaged header may hold any count. More contacts than steps mark every step and a negative
+  // count only the first, as the running sum below gives them; held to that range, the sum takes
+  // at most one pass over the steps instead of a walk as long as the count.
+  contacts = std::clamp(contacts, 1, steps);
   // The marks fall on the truncations of a running sum of steps / contacts; when the sum runs out of
   // the vector before every mark was placed, the last step takes one as well.
   const double d = static_cast<double>(steps) / contacts;

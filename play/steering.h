@@ -19,8 +19,9 @@ bool MoveWithScroll();
 double CountingScrollSpeed(bool horizontal);
 
 // The velocity (vx, vy) from (fromX, fromY) toward (toX, toY) at speed; a negative speed flees
-// (unless noFlee) and never arrives. variant picks the scroll correction of the command. 1 on arrival
-// (with arrivalTest), else 0. mover may be null.
+// (unless noFlee) and never arrives. The scroll correction goes by whether mover rides the
+// auto-scroll and by variant: move commands pass the moving character, shots the object they aim
+// at. 1 on arrival (with arrivalTest), else 0. mover may be null.
 std::int32_t MoveTowardPoint(double& vx, double& vy, std::uint8_t& direction, const cGameObj* mover, double fromX,
                              double fromY, double toX, double toY, double speed, std::int32_t variant,
                              std::int32_t noFlee, std::int32_t arrivalTest);

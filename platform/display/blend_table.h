@@ -13,5 +13,6 @@ using BlendTable = std::array<std::uint8_t, kBlendTableBytes>;
 extern BlendTable g_BlendTable;
 
 // Reads the table from a game path. Direct3D does not use it: true at once, nothing read. A missing
-// file, or one shorter than the table (a damaged file), gives false and leaves the table unchanged.
+// file gives false and leaves the table unchanged; a shorter one is read as far as it goes (the
+// rest of the table unchanged), reported in the report log, and gives true.
 bool LoadBlendTable(BlendTable& table, const std::string& path);

@@ -192,9 +192,9 @@ bool LensBlt(DDSURFACEDATA* dst, std::int32_t cx, std::int32_t cy, std::int32_t 
 void CircleBlt(DDSURFACEDATA* dst, std::int32_t cx, std::int32_t cy, std::int32_t halfW, std::int32_t halfH,
                std::int32_t radius, std::int32_t stripHeight, DDSURFACEDATA* src, std::int32_t scx, std::int32_t scy,
                std::int32_t colourKey) {
-  // A radius below 1 has no rows wider than 0; a strip height below 1 would never move on.
-  if (radius < 1 || !dst || !src) return;
-  const std::int64_t S = std::max(stripHeight, 1);
+  // A radius below 1 has no rows wider than 0; a strip height below 1 has no strips to draw.
+  if (radius < 1 || stripHeight < 1 || !dst || !src) return;
+  const std::int64_t S = stripHeight;
   if (DisplayIsD3D()) {
     ResolveSharedSurface(&dst);
     ResolveSharedSurface(&src);

@@ -116,8 +116,9 @@ void Mosaic(const cEffectLocks& frame, const sMosaicRule<T>& rule, std::int32_t 
 
 bool MosaicBlt(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                std::int32_t blockSize, DDSURFACEDATA* src, std::int32_t sx, std::int32_t sy, std::int32_t colourKey) {
-  // The block size steps the blocks: below 1 it would never move on, so it is taken as 1.
-  const std::int64_t size = std::max(blockSize, 1);
+  // No blocks, nothing drawn: a size below 1 would never step on.
+  if (blockSize < 1) return true;
+  const std::int64_t size = blockSize;
   ResolveEffectRecords(&dst, &src);
   cEffectLocks frame;
   if (!frame.Lock(dst, src)) return false;

@@ -24,7 +24,7 @@ bool BlurBlt(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t w,
              std::int32_t radiusY, DDSURFACEDATA* src, std::int32_t sx, std::int32_t sy, std::int32_t colourKey);
 // Block mosaic: blocks of blockSize pixels from the rectangle's top-left, each painted with one
 // colour (the block's mean, or its top-left pixel at 8 bits and in Direct3D at 16 bits). A block
-// size below 1 is taken as 1. True when done, false when a lock failed.
+// size below 1 draws nothing. True when done, false when a lock failed.
 bool MosaicBlt(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                std::int32_t blockSize, DDSURFACEDATA* src, std::int32_t sx, std::int32_t sy, std::int32_t colourKey);
 
@@ -62,8 +62,8 @@ bool RotateBlt(DDSURFACEDATA* dst, std::int32_t cx, std::int32_t cy, std::int32_
 bool LensBlt(DDSURFACEDATA* dst, std::int32_t cx, std::int32_t cy, std::int32_t radius, std::int32_t depth,
              DDSURFACEDATA* src, std::int32_t scx, std::int32_t scy, std::int32_t colourKey);
 // A disc of radius around (scx, scy) of src copied around (cx, cy) of dst by horizontal strips
-// stripHeight rows high, within halfW columns and halfH rows of the centre. A strip height below 1
-// is taken as 1; a radius below 1 draws nothing.
+// stripHeight rows high, within halfW columns and halfH rows of the centre. A strip height or a
+// radius below 1 draws nothing.
 void CircleBlt(DDSURFACEDATA* dst, std::int32_t cx, std::int32_t cy, std::int32_t halfW, std::int32_t halfH,
                std::int32_t radius, std::int32_t stripHeight, DDSURFACEDATA* src, std::int32_t scx, std::int32_t scy,
                std::int32_t colourKey);

@@ -133,7 +133,6 @@ TEST_F(CollisionTest, FootCellOfAHeroGoesToTheSampleNearestTheMiddle) {
     EXPECT_EQ(HitFloorCells(hero), kCellSafe);
     EXPECT_EQ(hero.m_LRUD[kContactDown], 1);
     EXPECT_EQ(hero.m_Y2, kRowTop + 31) << "landed on the last row above the floor";
-    EXPECT_EQ(hero.m_CellIndexUnderFeet, MapCellIndex(c.wantColumn, kRow + 1));
     EXPECT_EQ(hero.m_CellUnderFeet, &MapCellAt(c.wantColumn, kRow + 1));
     EXPECT_EQ(hero.m_LastLandedCell, hero.m_CellUnderFeet);
   }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/audio/sound_effects.h"
 #include "play/item_pickup.h"
+#include "play/map_cells.h"
 #include "project/load_context.h"
 #include "tests/play/play_scene_fixture.h"
 
@@ -102,7 +104,7 @@ TEST_F(ItemPickupTest, ACellItemAppliesOnceASecondAndAgainAfterAFallOrAStepAside
   cHero& hero = PlaceHero(5, 5);
   auto standOnCell = [&] {
     hero.m_CellUnderFeet = &cell;
-    hero.m_CellIndexUnderFeet = hero.m_PrevCellIndex = 7;
+    hero.m_LastLandedCell = hero.m_PrevLandedCell = &cell;
     hero.m_J2 = 0;
     hero.m_Vy = 0.0;
   };
@@ -127,8 +129,8 @@ TEST_F(ItemPickupTest, ACellItemAppliesOnceASecondAndAgainAfterAFallOrAStepAside
     ApplyCellItem(hero);
     EXPECT_EQ(ItemSounds(), 3);
 
-    // Another cell ends the wait too, and presses the hero onto it.
-    hero.m_CellIndexUnderFeet = 8;
+    // Landing on another cell ends the wait too, and presses the hero onto it.
+    hero.m_LastLandedCell = &MapCellAt(16, 20);
     ApplyCellItem(hero);
     EXPECT_EQ(hero.m_CellItemSteps, 0);
     EXPECT_EQ(hero.m_Vy, 1.0);
@@ -166,6 +168,39 @@ TEST_F(ItemPickupTest, ACellItemAppliesOnceASecondAndAgainAfterAFallOrAStepAside
     EXPECT_EQ(hero.m_CellItemSteps, 0);
   }
   hero.m_Flying = 0;
+  LoadContext().commonPalette = saved;
+}
+
+// A hero at rest under the default gravity leaves its floor and lands again every few logic steps;
+// the cell it last landed on stays the same, so the floor's item applies once a second of play.
+TEST_F(ItemPickupTest, ACellItemUnderAHeroAtRestAppliesOnceASecond) {
+  const PaletteView saved = LoadContext().commonPalette;
+  CheckedVector<cItemDef> items{cItemDef(), ItemDef(kItemAnyTimes)};
+  LoadContext().commonPalette.items = &items;
+  for (std::int32_t level : {1, 10}) {
+    SCOPED_TRACE(level);
+    g_Stage.SetSpeedLevel(level);
+    m_Scene->SetStage(0, 1);
+    m_Scene->m_State = kPlayRunning;
+    cMapCell& floor = MapCellAt(10 + kHeroColumn, 10 + kFloorRow);
+    floor.m_ItemSource = 1;
+    floor.m_ItemIndex = 1;
+    m_Sounds.clear();
+    std::vector<int> appliedOn;
+    for (int frame = 1; frame <= 200; ++frame) {
+      const int before = ItemSounds();
+      RunFrame();
+      if (ItemSounds() != before) appliedOn.push_back(frame);
+    }
+    ASSERT_EQ(appliedOn.size(), 4u);
+    EXPECT_LE(appliedOn[0], 3) << "on landing";
+    // The wait is one second; the item comes back on the first step after it that finds the floor.
+    for (std::size_t i = 1; i < appliedOn.size(); ++i) {
+      EXPECT_GE(appliedOn[i] - appliedOn[i - 1], 60);
+      EXPECT_LE(appliedOn[i] - appliedOn[i - 1], 61);
+    }
+    EXPECT_NEAR(Hero().m_Y2, FloorTop() - 1, 1.0) << "still at rest";
+  }
   LoadContext().commonPalette = saved;
 }
 

@@ -62,6 +62,47 @@ TEST_F(ShotMovesTest, AimingAndHomingTurnOnTheirStep) {
   }
 }
 
+// Under an auto-scroll of 2 dots a step the scroll correction follows the object aimed at (does it
+// ride the scroll?) and the shot's own follow flag (the variant): a shot that stays behind leads a
+// riding hero, one that rides too flies straight at it, and any shot makes up for the scroll that a
+// hero left behind does not share. The hero is 200 dots straight above the shot; speed 5 a step.
+TEST_F(ShotMovesTest, SteeringUnderAutoScrollAllowsForTheObjectAimedAt) {
+  m_Scene->m_ScrollX.m_AutoSpeed = 2.0;
+  m_Scene->m_ScrollX.m_AtLimit = 0;
+  struct Case {
+    std::uint8_t shotFollows;
+    std::int32_t heroFollows;
+    double wantVx, wantVy;
+  };
+  const Case cases[] = {
+      {0, 1, 2.0, -std::sqrt(21.0)},  // intercept: keep pace along x, close at sqrt(5^2 - 2^2)
+      {0, 0, -2.0, -5.0},             // subtract
+      {1, 1, 0.0, -5.0},              // none
+      {1, 0, -2.0, -5.0},             // subtract
+  };
+  cChara& shooter = Enemy(1);
+  shooter.SetTarget(&Hero());
+  for (const Case& c : cases) {
+    Hero().m_FollowsScroll = c.heroFollows;
+    for (std::uint8_t kind : {std::uint8_t{1}, std::uint8_t{3}, std::uint8_t{4}, std::uint8_t{6}}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << int{kind} << ", shot follows " << int{c.shotFollows}
+                                        << ", hero follows " << c.heroFollows);
+      cEdShot params = Params(50, kind);
+      params.m_MoveParams[1] = 999;
+      params.m_HomingFlag = c.shotFollows;
+      cShot& shot = Fire(shooter, params, Spawn(Hero().m_X1, Hero().m_Y1 + 200, 0.0, -5.0));
+      shot.UpdateScreenRect();
+      const double dx = Hero().ScreenCentreX() - shot.ScreenCentreX();
+      shot.m_X1 += dx;
+      shot.m_X2 += dx;
+      UpdateShot(shot);
+      EXPECT_DOUBLE_EQ(shot.m_OwnVx, c.wantVx);
+      EXPECT_DOUBLE_EQ(shot.m_OwnVy, c.wantVy);
+    }
+  }
+  shooter.SetTarget(nullptr);
+}
+
 TEST_F(ShotMovesTest, AimAtTargetDeadBeforeTheChangeStepFliesStraight) {
   cChara& shooter = Enemy(1);
   cChara& target = Enemy(2);

@@ -298,4 +298,32 @@ TEST_F(ShotPatternTest, AimingPointsAtTheTargetsDrawnCentre) {
   shooter.SetTarget(nullptr);
 }
 
+// Under an auto-scroll of 2 dots a step a shot that stays behind aims ahead of a target riding the
+// scroll, 200 dots straight above, and leaves at the speed that meets it: (2, -sqrt 21) is 5 dots a
+// step at 113.6 degrees. A shot that rides the scroll, or a target that does not, is aimed straight.
+TEST_F(ShotPatternTest, AimingAtATargetRidingTheAutoScrollLeadsIt) {
+  m_Scene->m_ScrollX.m_AutoSpeed = 2.0;
+  m_Scene->m_ScrollX.m_AtLimit = 0;
+  cChara& shooter = Chara(100, 200, 0);
+  cChara& target = Chara(100, 0, 0);
+  shooter.SetTarget(&target);
+  Shot().m_Speed = 50;
+  struct Case {
+    std::uint8_t shotFollows;
+    std::int32_t targetFollows;
+    std::int32_t angle;
+    double speed;
+  };
+  const Case cases[] = {{0, 1, 113, 5.0}, {0, 0, 90, 7.0}, {1, 1, 90, 7.0}};
+  for (const Case& c : cases) {
+    Shot().m_HomingFlag = c.shotFollows;
+    target.m_FollowsScroll = c.targetFollows;
+    cShotSpawn spawn{};
+    spawn.m_Speed = 7.0;
+    EXPECT_EQ(AimAngleToTarget(116, 216, shooter, Shot(), spawn), c.angle) << int{c.shotFollows} << c.targetFollows;
+    EXPECT_NEAR(spawn.m_Speed, c.speed, 1e-9) << int{c.shotFollows} << c.targetFollows;
+  }
+  shooter.SetTarget(nullptr);
+}
+
 }  // namespace

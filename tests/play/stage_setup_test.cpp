@@ -2,6 +2,8 @@
 // try with and without the replay switch, a replay that no longer reads, and the stage it builds.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
 #include <vector>
 
 #include "platform/services/random.h"
@@ -15,6 +17,8 @@ using playtest::PlaySceneTest;
 using StageSetupTest = PlaySceneTest;
 
 TEST(ContactSchedule, MarksSpreadOverTheStepsOfAFrame) {
+  constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
   struct Case {
     std::int32_t steps;
     std::int32_t contacts;
@@ -29,10 +33,19 @@ TEST(ContactSchedule, MarksSpreadOverTheStepsOfAFrame) {
       {6, 4, {1, 1, 0, 1, 1, 0}},  // 0, 1.5, 3, 4.5
       {5, 2, {1, 0, 1, 0, 0}},     // 0, 2.5
       {1, 5, {1}},                 // five marks on the one step
+      // A damaged header: more contacts than steps mark every step, fewer than none the first.
+      {10, kMaxInt, std::vector<std::int32_t>(10, 1)},
+      {10, 11, std::vector<std::int32_t>(10, 1)},
+      {10, -1, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {10, -25, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {10, kMinInt, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     CheckedVector<std::int32_t> schedule;
+    const auto start = std::chrono::steady_clock::now();
     BuildContactSchedule(schedule, c.steps, c.contacts);
+    // Built at every start and retry: a few marks, never a walk as long as the value.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << c.contacts << " contacts";
     EXPECT_EQ(std::vector<std::int32_t>(schedule.begin(), schedule.end()), c.marks)
         << c.steps << " steps, " << c.contacts << " contacts";
   }

@@ -1,5 +1,7 @@
 // The colour effects: the tint, half translucency and the colour change at every depth of both
 // back-ends, their rounding, and the blend table they read at 8 bits.
+#include <algorithm>
+
 #include "platform/display/blend_table.h"
 #include "platform/display/display.h"
 #include "platform/display/palette.h"
@@ -238,17 +240,36 @@ TEST_F(BlendTest, ColourChangeMixesTheWholeSurfaceUnderDirect3DOnly) {
 
 // ---- the blend table
 
-TEST_F(BlendTest, BlendTableLoadsWholeFilesOnlyAndNotUnderDirect3D) {
+// The file is read as far as it goes: a short one fills the start of the table, leaves the rest as
+// it was and is reported once; only a missing file fails.
+TEST_F(BlendTest, BlendTableReadsWhatTheFileHoldsAndNothingUnderDirect3D) {
   ASSERT_TRUE(Start(kDD8));
   BlendTable table;
   table.fill(7);
   EXPECT_FALSE(LoadBlendTable(table, "bmp\\hbt\\missing.dat"));
-  WriteHostFile("short.dat", std::string(100, '\x05'));
-  EXPECT_FALSE(LoadBlendTable(table, "short.dat"));
-  EXPECT_EQ(table[0], 7) << "a damaged file leaves the table as it was";
-  WriteHostFile("whole.dat", std::string(kBlendTableBytes, '\x09'));
-  EXPECT_TRUE(LoadBlendTable(table, "whole.dat"));
-  EXPECT_EQ(table[kBlendTableBytes - 1], 9);
+  EXPECT_EQ(std::count(table.begin(), table.end(), 7), static_cast<long>(kBlendTableBytes));
+  struct Case {
+    const char* file;
+    std::size_t bytes;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"short.dat", 100, "short.dat : 100 of 65536 bytes of the blend table\n"},
+      {"empty.dat", 0, "empty.dat : 0 of 65536 bytes of the blend table\n"},
+      {"whole.dat", kBlendTableBytes, ""},
+      {"long.dat", kBlendTableBytes + 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    table.fill(7);
+    WriteHostFile(c.file, std::string(c.bytes, '\x09'));
+    const std::string before = Report();
+    EXPECT_TRUE(LoadBlendTable(table, c.file));
+    const auto read = static_cast<long>(std::min(c.bytes, kBlendTableBytes));
+    EXPECT_EQ(std::count(table.begin(), table.begin() + read, 9), read);
+    EXPECT_EQ(std::count(table.begin() + read, table.end(), 7), static_cast<long>(kBlendTableBytes) - read);
+    EXPECT_EQ(Report().substr(before.size()), c.reported);
+  }
 
   ASSERT_TRUE(Start(kD3D32));
   EXPECT_TRUE(LoadBlendTable(table, "bmp\\hbt\\missing.dat"));

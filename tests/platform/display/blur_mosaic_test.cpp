@@ -219,16 +219,18 @@ TEST_F(BlurMosaicTest, MosaicBlocksStartAtTheRectanglesCornerAndAreCutAtItsEdge)
   EXPECT_EQ(Get(dst, 0, 0, 4, 2), (std::vector<std::uint32_t>{0, 0, 5, 5, 0, 0, 5, 5}));
 }
 
-TEST_F(BlurMosaicTest, MosaicBlockSizeBelowOneIsTakenAsOne) {
-  ASSERT_TRUE(Start(kDD8));
-  sOwnedRecord dst, src;
-  Make(dst, 3, 1);
-  Make(src, 3, 1);
-  Put(src, 3, {7, 8, 9});
-  for (int size : {0, -5}) {
-    PixelsOf(dst).Fill(0);
-    EXPECT_TRUE(MosaicBlt(&dst, 0, 0, 3, 1, size, &src, 0, 0, 0)) << size;
-    EXPECT_EQ(All(dst), (std::vector<std::uint32_t>{7, 8, 9})) << size;
+TEST_F(BlurMosaicTest, MosaicBlockSizeBelowOneDrawsNothing) {
+  for (const sDepth& depth : {kDD8, kD3D32}) {
+    ASSERT_TRUE(Start(depth));
+    sOwnedRecord dst, src;
+    Make(dst, 3, 1);
+    Make(src, 3, 1);
+    Put(src, 3, {7, 8, 9});
+    for (int size : {0, -5}) {
+      PixelsOf(dst).Fill(2);
+      EXPECT_TRUE(MosaicBlt(&dst, 0, 0, 3, 1, size, &src, 0, 0, 0)) << depth.name << " " << size;
+      EXPECT_EQ(All(dst), (std::vector<std::uint32_t>{2, 2, 2})) << depth.name << " " << size;
+    }
   }
 }
 

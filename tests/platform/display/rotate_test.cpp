@@ -199,10 +199,12 @@ TEST_F(RotateTest, CircleStripsFollowTheDisc) {
     const std::vector<std::string> radius3 = {".........", ".........", "..xxxx...", "..xxxx...", "..xxxx...",
                                               "..xxxx...", "..xxxx...", ".........", "........."};
     EXPECT_EQ(Show(dst, 9, 9), radius3) << depth.name;
-    // A strip height below 1 is taken as 1.
-    Paint(dst, std::vector<std::string>(9, "........."));
-    CircleBlt(&dst, 4, 4, 10, 10, 3, 0, &src, 4, 4, 0);
-    EXPECT_EQ(Show(dst, 9, 9), radius3) << depth.name;
+    // A strip height below 1 draws nothing.
+    for (int strip : {0, -3}) {
+      Paint(dst, std::vector<std::string>(9, "........."));
+      CircleBlt(&dst, 4, 4, 10, 10, 3, strip, &src, 4, 4, 0);
+      EXPECT_EQ(Show(dst, 9, 9), std::vector<std::string>(9, ".........")) << depth.name << " strip " << strip;
+    }
     // Radius 4: half widths 2, 3, 3, 3 (4 becomes 3), 3, 3, 2, 0.
     Paint(dst, std::vector<std::string>(9, "........."));
     CircleBlt(&dst, 4, 4, 10, 10, 4, 1, &src, 4, 4, 0);
