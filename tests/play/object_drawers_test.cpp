@@ -1,5 +1,6 @@
 // The play scene's own drawers in the object pass of the stage drawing: items in the pass of their
-// drawing priority among the characters and shots.
+// drawing priority among the characters and shots, and hero 0 with the box overlays its stage
+// turns on. A picture of the overlays is kept in test_output/hero_overlays_<back-end>.png.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -124,6 +125,166 @@ TEST_F(ObjectDrawersTest, ItemsDrawInThePassOfTheirPriority) {
     g_CharaList.Clear();
     g_ItemList.Clear();
   }
+}
+
+// The overlay colours 208-239 as the colour names have them (red, green, blue, yellow, purple,
+// violet, black, rainbow), the four of a group a little lighter each, every one its own.
+void SetOverlayPalette() {
+  // Red, green and blue of each name: 2 full, 1 half, 0 off.
+  const int names[8][3] = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {2, 2, 0}, {2, 0, 2}, {1, 0, 2}, {0, 0, 0}, {0, 2, 2}};
+  for (int n = 0; n < 8; ++n)
+    for (int k = 0; k < 4; ++k) {
+      std::uint8_t c[3];
+      for (int i = 0; i < 3; ++i) c[i] = static_cast<std::uint8_t>(0x10 + 0x50 * names[n][i] + 0x10 * k);
+      g_Palette[208 + 4 * n + k] = {c[0], c[1], c[2], 0};
+    }
+}
+std::uint32_t PaletteRgb(int n) {
+  return std::uint32_t{g_Palette[n].peRed} << 16 | std::uint32_t{g_Palette[n].peGreen} << 8 | g_Palette[n].peBlue;
+}
+
+// The hero's drawn box at (kHeroLeft, kHeroTop); on foot its 16 x 24 hit box stands on the box's
+// bottom, 8 dots in from either side.
+constexpr int kHeroLeft = 200;
+constexpr int kHeroTop = 150;
+
+struct sOverlay {
+  int modeField;
+  int mode, colourNumber;
+};
+
+class HeroOverlayTest : public ObjectDrawersTest {
+ protected:
+  // Hero 0 with a body box of 24 x 30 on the bottom, a shot box of 12 x 8 and a pick-up box of
+  // 16 x 16, the overlays as listed.
+  cHero& PutHero(std::initializer_list<sOverlay> overlays) {
+    g_Stage.SetField(StageField(39), 24);
+    g_Stage.SetField(StageField(40), 30);
+    for (int field : {kOverlayModeHit, kOverlayModeBody, kOverlayModeShot, kOverlayModePickup})
+      g_Stage.SetField(StageField(field), 0);
+    for (const sOverlay& o : overlays) {
+      g_Stage.SetField(StageField(o.modeField), o.mode);
+      g_Stage.SetField(StageField(o.modeField + kOverlayColourOffset), o.colourNumber);
+    }
+    g_Heroes.assign(1, cHero());
+    cHero& hero = g_Heroes[0];
+    cCharaDef def;
+    def.m_ChipSource = kChipChara;
+    def.m_ChipIndex = 1;
+    hero.Setup(0, def, 0.0, 0.0);
+    hero.m_X1 = kOriginX + kHeroLeft + hero.m_DrawOffsetX;
+    hero.m_Y1 = kOriginY + kHeroTop + hero.m_DrawOffsetY;
+    m_Scene->m_Heroes.assign(1, &hero);
+    return hero;
+  }
+};
+
+TEST_F(HeroOverlayTest, FilledAndFramedBoxesOverTheHero) {
+  for (BackEnd backEnd : kBackEnds) {
+    SCOPED_TRACE(BackEndName(backEnd));
+    Start(backEnd);
+    SetOverlayPalette();
+    g_Stage.SetField(kDrawByPriority, 0);
+    constexpr std::uint32_t kUnder = 0x808080;
+    // The frame without overlays: the hero's picture.
+    PutHero({});
+    ClearFrame(kUnder);
+    DrawStageObjects(&g_BackSurface, 0);
+    std::vector<std::uint32_t> plain;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) plain.push_back(Frame(x, y));
+    ASSERT_EQ(plain[(kHeroTop + 16) * 640 + kHeroLeft + 16], SheetPixel(0x20, 32, 16, 32 + 16)) << "the hero shows";
+
+    // Hit box filled in colour 2, body box framed in colour 5, shot box framed in colour 7, pick-up
+    // box off.
+    cHero& hero = PutHero(
+        {{kOverlayModeHit, 1, 2}, {kOverlayModeBody, 2, 5}, {kOverlayModeShot, 2, 7}, {kOverlayModePickup, 0, 3}});
+    ClearFrame(kUnder);
+    DrawStageObjects(&g_BackSurface, 0);
+    EXPECT_EQ(hero.m_ScreenLeft, kHeroLeft);
+    EXPECT_EQ(hero.m_ScreenTop, kHeroTop);
+    const std::filesystem::path png = m_OutputDir / (std::string("hero_overlays_") + BackEndName(backEnd) + ".png");
+    EXPECT_TRUE(ShowAndWriteFrame(png)) << png;
+
+    // Largest first: the body box's frame, the hit box over it, the shot box's frame on top.
+    struct sBox {
+      int x, y, w, h;
+      bool framed;
+      std::uint32_t rgb;
+    };
+    const sBox boxes[] = {
+        {kHeroLeft + 4, kHeroTop + 2, 24, 30, true, PaletteRgb(208 + 4 * 5)},
+        {kHeroLeft + 8, kHeroTop + 8, 16, 24, false, PaletteRgb(208 + 4 * 2)},
+        {kHeroLeft + 10, kHeroTop + 12, 12, 8, true, PaletteRgb(208 + 4 * 7)},
+    };
+    int mismatches = 0;
+    for (int y = kHeroTop - 40; y < kHeroTop + 40; ++y)
+      for (int x = kHeroLeft - 8; x < kHeroLeft + 40; ++x) {
+        std::uint32_t expected = plain[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+        for (const sBox& b : boxes) {
+          const bool inside = x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+          const bool edge = x == b.x || x == b.x + b.w - 1 || y == b.y || y == b.y + b.h - 1;
+          if (inside && (!b.framed || edge)) expected = b.rgb;
+        }
+        if (Frame(x, y) != expected && ++mismatches <= 5) ADD_FAILURE() << x << "," << y;
+      }
+    EXPECT_EQ(mismatches, 0);
+    g_Heroes.clear();
+  }
+}
+
+// The frame's colour at the body box's top-left corner, and the four records' counters.
+TEST_F(HeroOverlayTest, FrameColourCyclesEveryEightFramesThroughItsGroup) {
+  Start(BackEnd::DirectDraw);
+  SetOverlayPalette();
+  g_SceneManager.m_FrameRate = 60;
+  cHero& hero = PutHero(
+      {{kOverlayModeHit, 1, 2}, {kOverlayModeBody, 2, 5}, {kOverlayModeShot, 0, 0}, {kOverlayModePickup, 0, 0}});
+  const int cornerX = kHeroLeft + 4, cornerY = kHeroTop + 2;
+  // Every drawn frame counts, frozen or not (the pause thread's frames too).
+  // The first two frames size the caches of the sheets; after them nothing is allocated.
+  std::array<std::uint32_t, 71> shown{};
+  for (int frame = 0; frame < 2; ++frame) {
+    DrawStageObjects(&g_BackSurface, 0);
+    shown[frame] = Frame(cornerX, cornerY);
+  }
+  cAllocationWatch watch;
+  for (int frame = 2; frame <= 70; ++frame) {
+    DrawStageObjects(&g_BackSurface, frame % 3 == 0 ? 1 : 0);
+    shown[frame] = Frame(cornerX, cornerY);
+  }
+  EXPECT_EQ(watch.Stop(), 0);
+  for (int frame = 0; frame <= 70; ++frame) ASSERT_EQ(shown[frame], PaletteRgb(228 + frame % 32 / 8)) << frame;
+  for (const cBoxOverlayRec& rec : hero.m_Overlay)
+    EXPECT_EQ(rec.m_Counter, rec.m_Mode == 0 ? 0 : 71 % 32) << "kind " << rec.m_Kind;
+
+  // A dead hero is drawn dying, without its overlays.
+  hero.m_Dead = 1;
+  ClearFrame(0x010203);
+  DrawStageObjects(&g_BackSurface, 0);
+  EXPECT_EQ(Frame(cornerX, cornerY), 0x010203u);
+  EXPECT_EQ(hero.m_Overlay[0].m_Counter, 71 % 32);
+}
+
+TEST_F(HeroOverlayTest, AtEightBitsWithPaletteCyclingTheColourStays) {
+  Start(BackEnd::DirectDraw);
+  // An 8-bit display without the sheets: only the overlays are drawn.
+  for (DDSURFACEDATA& record : g_SurfaceTable) DDReleaseSurface(&record);
+  ASSERT_TRUE(
+      DDInit(0, &m_Screen, 640, 480, 8, 0, 0, 1, 60, 1, g_SurfaceTable, g_SurfaceDescriptors, kSurfaceTableSize));
+  for (int cycling : {1, 0}) {
+    SCOPED_TRACE(cycling);
+    g_System.m_SystemColourCycling = cycling;
+    ASSERT_EQ(PaletteGroupsCycle(), cycling != 0);
+    PutHero({{kOverlayModeBody, 2, 5}});
+    for (int frame = 0; frame < 40; ++frame) {
+      DrawStageObjects(&g_BackSurface, 0);
+      // An 8-bit frame holds the palette numbers themselves.
+      ASSERT_EQ(Back().Pixel(kHeroLeft + 4, kHeroTop + 2) & 0xFF, std::uint32_t(228 + (cycling ? 0 : frame % 32 / 8)))
+          << frame;
+    }
+  }
+  g_Heroes.clear();
 }
 
 }  // namespace
