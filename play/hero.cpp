@@ -5,6 +5,7 @@
 
 #include "platform/audio/sound_effects.h"
 #include "platform/display/blit.h"
+#include "platform/display/frame_draw.h"
 #include "platform/display/surface.h"
 #include "platform/input/input.h"
 #include "play/dots.h"
@@ -13,6 +14,7 @@
 #include "play/message_window.h"
 #include "play/play_scene.h"
 #include "play/stage_boxes.h"
+#include "shell/hbt_palette.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ constexpr double kCutJumpFactor = 0.3;
 constexpr std::int32_t kOverlayFirstColour = 208;
 constexpr std::int32_t kOverlayColourStep = 4;
 constexpr std::int32_t kOverlayColours = 8;
+// A framed overlay steps through the four colours of its group, eight frames each, then starts over.
+constexpr std::int32_t kOverlayFramesPerColour = 8;
+constexpr std::int32_t kOverlayCounterLast = 31;
 
 // The dark view of field-of-view modes 2 and 4 reaches forward, in the direction the hero faces.
 bool DarknessLooksAhead(std::int32_t mode) { return mode == 2 || mode == 4; }
@@ -58,6 +63,20 @@ double FollowCamera(const ScrollAxis& axis, double position, std::int32_t size, 
 std::int32_t ScreenEdge(double position, std::int32_t drawOffset, const ScrollAxis& axis) {
   if (axis.m_AutoOn != 0) return TruncDot(position) - TruncDot(axis.m_Pos) - drawOffset;
   return TruncDot(position - drawOffset - TruncDot(axis.m_Pos));
+}
+
+// The box an overlay of kind shows, placed by its offset from the hit box; none for the hit box.
+const cSubBox* OverlaySubBox(const cHero& hero, std::int32_t kind) {
+  switch (kind) {
+    case kOverlayBody:
+      return &hero.m_BodyBox;
+    case kOverlayPickup:
+      return &hero.m_PickupBox;
+    case kOverlayShot:
+      return &hero.m_ShotBox;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -219,6 +238,25 @@ void cHero::ForgetTakenItem(std::int32_t itemId) { m_TakenItems.EraseValue(itemI
 
 void cHero::ShowItemMessage(std::int32_t graphicKind, std::int32_t chipNumber, std::int32_t graphicPage) {
   OpenMessageWindow(ItemIconSettings(graphicKind, chipNumber, graphicPage, m_Id));
+}
+
+void cHero::Draw(DDSURFACEDATA* surface, std::int32_t freeze) {
+  cCharaBase::Draw(surface, freeze);
+  // Where the palette itself rotates the overlay colours, a frame keeps its colour number.
+  const bool paletteCycles = PaletteGroupsCycle();
+  for (cBoxOverlayRec& rec : m_Overlay) {
+    if (rec.m_Mode == kOverlayOff) continue;
+    const cSubBox* box = OverlaySubBox(*this, rec.m_Kind);
+    rec.m_X = m_ScreenLeft + m_DrawOffsetX + (box != nullptr ? box->m_OffsetX : 0);
+    rec.m_Y = m_ScreenTop + m_DrawOffsetY + (box != nullptr ? box->m_OffsetY : 0);
+    if (rec.m_Mode == kOverlayFilled) {
+      DDFillRect(surface, rec.m_X, rec.m_Y, rec.m_Width, rec.m_Height, static_cast<std::uint32_t>(rec.m_Colour));
+    } else if (rec.m_Mode == kOverlayFramed) {
+      const std::int32_t colour = rec.m_Colour + (paletteCycles ? 0 : rec.m_Counter / kOverlayFramesPerColour);
+      DrawFrameRect(surface, rec.m_X, rec.m_Y, rec.m_Width, rec.m_Height, 1, static_cast<std::uint32_t>(colour));
+    }
+    rec.m_Counter = rec.m_Counter < kOverlayCounterLast ? rec.m_Counter + 1 : 0;
+  }
 }
 
 void cHero::DrawDarkness(DDSURFACEDATA* surface) const {

@@ -31,7 +31,10 @@ constexpr std::int32_t kOverlayHit = 0;
 constexpr std::int32_t kOverlayBody = 1;
 constexpr std::int32_t kOverlayPickup = 2;
 constexpr std::int32_t kOverlayShot = 3;
-
+// Display modes of an overlay.
+constexpr std::int32_t kOverlayOff = 0;
+constexpr std::int32_t kOverlayFilled = 1;
+constexpr std::int32_t kOverlayFramed = 2;
 
 class cHero : public cCharaBase {
  public:
@@ -58,6 +61,8 @@ class cHero : public cCharaBase {
   void ForgetTakenItem(std::int32_t itemId);
   // The pop-up of an applied item with the item's icon.
   void ShowItemMessage(std::int32_t graphicKind, std::int32_t chipNumber, std::int32_t graphicPage);
+  // The hero as a character is drawn, then the box overlays the stage turns on, in their order.
+  void Draw(DDSURFACEDATA* surface, std::int32_t freeze);
   // The field-of-view darkness over the whole view, its light hole on the hero.
   void DrawDarkness(DDSURFACEDATA* surface) const;
 

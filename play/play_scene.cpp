@@ -75,14 +75,9 @@ void DrawHeroGroup(DDSURFACEDATA* dst, std::int32_t priority, std::int32_t froze
   g_PlayScene->DrawHero(dst, frozen);
 }
 
-// Items have no drawing priority of their own: they are drawn with the characters of the default
-// priority.
-constexpr std::int32_t kItemDrawPriority = 3;
-
 void DrawItemGroup(DDSURFACEDATA* dst, std::int32_t priority, std::int32_t frozen) {
-  if (!DrawnInPass(kItemDrawPriority, priority)) return;
   for (cItem& item : g_ItemList) {
-    if (item.m_OnScreen == 0 || item.m_Held != 0) continue;
+    if (!DrawnInPass(item.m_Def.m_DrawPriority, priority) || item.m_OnScreen == 0 || item.m_Held != 0) continue;
     item.UpdateScreenRect();
     item.Draw(dst, frozen);
   }

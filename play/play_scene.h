@@ -78,6 +78,9 @@ class cPlayScene : public cScene {
   // new round; startBgm asks for the stage music even when it already plays.
   void SetStage(std::int32_t restart, std::int32_t startBgm);
 
+  // The stage drawing draws this scene's objects (the heroes, items, characters and shots); the
+  // stage set-up puts them in.
+  void InstallDrawers();
   // Draws hero 0 and, once its death has been shown, decides what follows.
   void DrawHero(DDSURFACEDATA* surface, std::int32_t frozen);
   // Draws one character; 1 when a dying character's death has been shown completely (the caller
@@ -213,8 +216,6 @@ class cPlayScene : public cScene {
   // The states' common exits.
   void Restart(std::int32_t startBgm);
   void LeaveTo(std::int32_t nextScene);
-  // The stage drawing draws this scene's objects (the heroes, items and characters).
-  void InstallDrawers();
   // The pictures of a first entry (false when one did not load).
   bool LoadPlaySurfaces();
 

@@ -49,7 +49,7 @@ void cItemDef::RegisterFields(std::uint32_t) {
   AddField(m_ChipIndex);
   AddField(m_ChipSource);
   AddField(m_ChipFrame);
-  AddField(m_Byte104);
+  AddField(m_DrawPriority);
   AddField(m_Hidden);
   AddField(m_MarkMode);
   AddField(m_MarkNumber);
@@ -96,7 +96,7 @@ const std::array<GroupCopy<cItemDef>, kItemGroupCount> ItemDefGroupCopyTable = {
     [](cItemDef& to, const cItemDef& from) { to.m_Word94 = from.m_Word94; },                // 2
     [](cItemDef& to, const cItemDef& from) { to.m_Word96 = from.m_Word96; },                // 3
     CopyChip,                                                                               // 4 picture
-    [](cItemDef& to, const cItemDef& from) { to.m_Byte104 = from.m_Byte104; },              // 5
+    [](cItemDef& to, const cItemDef& from) { to.m_DrawPriority = from.m_DrawPriority; },    // 5 drawing priority
     [](cItemDef& to, const cItemDef& from) { to.m_Hidden = from.m_Hidden; },                // 6
     CopyMark,                                                                               // 7
     [](cItemDef& to, const cItemDef& from) { to.m_Size = from.m_Size; },                    // 8

@@ -54,14 +54,13 @@ class cItemDef : public cRecordHead {
   // the palette and stage normalisers call it once every palette is in memory.
   void NormalizeSummons(const SummonPalettes& palettes);
 
-  // Kept, copied and inherited (groups 2, 3 and 5) as they were stored; the player gives them no
-  // meaning of its own.
+  // How many dots the item lies off its cell, x and y.
   std::int16_t m_Word94 = 0;
   std::int16_t m_Word96 = 0;
   std::int16_t m_ChipIndex = 0;            // picture within the chip source; 0 = no item
   std::uint8_t m_ChipSource = 2;           // kChip* of block.h; the item sheet by default
   std::int16_t m_ChipFrame = 0;            // column or frame within the sheet
-  std::uint8_t m_Byte104 = 6;              // see m_Word94
+  std::uint8_t m_DrawPriority = 6;         // drawing pass 0..7 with the stage's drawing-order switch on
   std::uint8_t m_Hidden = 0;               // non-zero: not drawn
   std::uint8_t m_MarkMode = 0;             // as for blocks: 1 a mark is drawn over the item
   std::int16_t m_MarkNumber = 0;           // frame of the mark sheet

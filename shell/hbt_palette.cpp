@@ -89,7 +89,7 @@ void CycleRamps() {
 }
 
 void CyclePaletteGroups() {
-  if (!g_System.m_SystemColourCycling || g_DisplayParams.bpp != 8) return;
+  if (!PaletteGroupsCycle()) return;
   if (++s_PaletteCycleCalls < kPaletteCycleEvery) return;
   s_PaletteCycleCalls = 0;
   for (std::int32_t g = 0; g < kRotatingGroups; ++g) {
@@ -132,6 +132,8 @@ std::int32_t LoadHbtPalette(std::int32_t number) {
   if (g_lpDDPalette) g_lpDDPalette->SetEntries(0, 255, g_FadePalette);
   return 1;
 }
+
+bool PaletteGroupsCycle() { return g_System.m_SystemColourCycling != 0 && g_DisplayParams.bpp == 8; }
 
 void CycleSystemColours() {
   if (DisplayIsD3D())

@@ -24,5 +24,8 @@ constexpr int kSystemColourCount = 10;
 extern std::array<SystemColour, kSystemColourCount> g_SystemColours;
 
 void CycleSystemColours();
+// Whether the frames rotate the eight palette groups 208-239 (a display at 8 bits with the project's
+// palette cycling on); those who cycle such colours themselves leave it to the palette then.
+bool PaletteGroupsCycle();
 // Back to the start: every ramp at level 0 going up, the palette counter at 0 (a fresh run; tests).
 void ResetSystemColours();

@@ -135,7 +135,7 @@ struct ItemValues {
   std::int16_t chipIndex = 0;
   std::uint8_t chipSource = 2;
   std::int16_t chipFrame = 0;
-  std::uint8_t byte104 = 6;
+  std::uint8_t drawPriority = 6;
   std::uint8_t hidden = 0;
   std::uint8_t markMode = 0;
   std::int16_t markNumber = 0;
@@ -155,7 +155,7 @@ struct ItemValues {
 inline cByteBuilder ItemRecord(const ItemValues& i) {
   cByteBuilder b;
   b.U32(17).I8(i.inheritSource).I16(i.inheritIndex).U8(i.conditionMode).U8(i.keepOnceMet).I16(i.word94);
-  b.I16(i.word96).I16(i.chipIndex).U8(i.chipSource).I16(i.chipFrame).U8(i.byte104).U8(i.hidden).U8(i.markMode);
+  b.I16(i.word96).I16(i.chipIndex).U8(i.chipSource).I16(i.chipFrame).U8(i.drawPriority).U8(i.hidden).U8(i.markMode);
   b.I16(i.markNumber).U8(i.showMessage).U8(i.obtainability).U8(i.size).I16(i.sound).U32(1).Str(i.name);
   b.I16(i.x).I16(i.y).U32(static_cast<std::uint32_t>(i.flags.size())).Bytes(i.flags);
   b.Vector(i.conditions, [](cByteBuilder& out, const cByteBuilder& item) { out.Append(item); });

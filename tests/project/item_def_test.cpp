@@ -36,7 +36,7 @@ class ItemDefTest : public CharaItemTest {
     item.m_ChipSource = kChipCharaBitmap;
     item.m_ChipIndex = static_cast<std::int16_t>(100 + tag);
     item.m_ChipFrame = 3;
-    item.m_Byte104 = 104;
+    item.m_DrawPriority = 104;
     item.m_Hidden = 1;
     item.m_MarkMode = 1;
     item.m_MarkNumber = 44;
@@ -60,7 +60,7 @@ ItemValues OwnValues() {
   v.word96 = 2;
   v.chipIndex = 7;
   v.chipFrame = 1;
-  v.byte104 = 4;
+  v.drawPriority = 4;
   v.markNumber = 2;
   v.obtainability = kItemAnyTimes;
   v.size = 2;
@@ -101,7 +101,7 @@ const std::vector<Member>& Members() {
       ITEM_MEMBER("chip source", 4, m_ChipSource),
       ITEM_MEMBER("chip index", 4, m_ChipIndex),
       ITEM_MEMBER("chip frame", 4, m_ChipFrame),
-      ITEM_MEMBER("byte 104", 5, m_Byte104),
+      ITEM_MEMBER("drawing priority", 5, m_DrawPriority),
       ITEM_MEMBER("hidden", 6, m_Hidden),
       ITEM_MEMBER("mark mode", 7, m_MarkMode),
       ITEM_MEMBER("mark number", 7, m_MarkNumber),
@@ -347,7 +347,7 @@ TEST_F(ItemDefTest, WriteReadWriteIsByteIdentical) {
   v.word96 = 32767;
   v.chipSource = kChipShot;
   v.chipFrame = -2;
-  v.byte104 = 0;
+  v.drawPriority = 0;
   v.hidden = 1;
   v.markMode = 1;
   v.showMessage = 0;
