@@ -69,6 +69,8 @@ struct cFlowRunner {
   std::int32_t m_StartedThisStep = 0;
   std::int32_t m_MessageOpen = 0;
   std::int32_t m_AbortFrame = 0;
+  // Its before-stage-start commands are being run: a start now would begin them inside themselves.
+  std::int32_t m_RunningBeforeStart = 0;
 };
 
 // Whether raising trigger may start the runner's flow: only a runner bound to a flow of that trigger
