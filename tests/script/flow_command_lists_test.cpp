@@ -263,11 +263,11 @@ TEST_F(CommandListTest, AnAnimationOfAListBelongsToNoFlow) {
   RunFlowCommands(hero, list);
   ASSERT_EQ(hero.m_FlowAnimations.size(), 1u);
   EXPECT_EQ(hero.m_FlowAnimations.front().m_FlowSerial, kNoFlowSerial);
-  // Finishing every flow of the hero does not touch it; removing every flow does.
+  // Neither finishing every flow of the hero nor removing them all touches it.
   for (cFlowRunner& runner : hero.m_Runners) hero.RemoveFlowLinks(runner.m_Serial);
   EXPECT_EQ(hero.m_FlowAnimations.size(), 1u);
   hero.RemoveFlowsById(0);
-  EXPECT_TRUE(hero.m_FlowAnimations.empty());
+  EXPECT_EQ(hero.m_FlowAnimations.size(), 1u);
   g_AnimeFrameLists.clear();
 }
 
