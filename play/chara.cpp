@@ -24,8 +24,10 @@ constexpr IgnoredAxes kActivityRanges[] = {
     {1, 1},
 };
 
-// Activation mode 1: once active, always active.
+// Activation modes beside the plain one (in range or with the group): 1 once so, for good; 2 only
+// while neither holds.
 constexpr std::uint8_t kActiveForGood = 1;
+constexpr std::uint8_t kActiveWhileAway = 2;
 
 // The held-item icon shows from this call of every cycle to its end.
 constexpr std::int32_t kIconFirstCall = 64;
@@ -133,9 +135,13 @@ std::int32_t cChara::UpdateActive(CheckedVector<std::uint8_t>& groupFlags) {
 
 std::int32_t cChara::CheckFirstActivation(CheckedVector<std::uint8_t>& groupFlags) {
   const bool groupActive = m_Def.m_GroupActivation != 0 && groupFlags.At(m_Def.m_GroupNumber) != 0;
-  // A walking character finishes a jump or a fall it began while active, wherever it goes.
+  bool holds = m_Active != 0 || groupActive;
+  // Its range still marks the group for the others (UpdateActive): the group holds while any member
+  // is in range, and a character of mode 2 runs exactly while it does not.
+  if (m_Def.m_ActivationMode == kActiveWhileAway) holds = !holds;
+  // A walking character finishes a jump or a fall it began while running, wherever it goes.
   const bool stillMoving = m_Flying == 0 && (m_J4 != 0 || (m_ActivatedOnce != 0 && m_J2 != 0));
-  if (m_Active == 0 && !groupActive && !stillMoving) {
+  if (!holds && !stillMoving) {
     m_RunsThisStep = 0;
     return 0;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // A computer-side object of a stage: an enemy, a block character, a moving platform, a summoned
 // creature. It may carry one item that goes to the player when it dies, runs only while it is near
-// the screen (or once activated, for good), and moves by its flows with plain physics: drive with
-// friction, gravity, knock-back and the clamps to the map.
+// the screen (or, by its activation mode, for good once activated, or only while away from it), and
+// moves by its flows with plain physics: drive with friction, gravity, knock-back and the clamps to
+// the map.
 #include <cstdint>
 
 #include "play/chara_base.h"

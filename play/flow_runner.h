@@ -68,7 +68,10 @@ struct cFlowRunner {
   std::int32_t m_TriedThisStep = 0;
   std::int32_t m_StartedThisStep = 0;
   std::int32_t m_MessageOpen = 0;
+  std::uint32_t m_MessageWindow = 0;  // the window the open message is in (its serial; 0 none)
   std::int32_t m_AbortFrame = 0;
+  // Its before-stage-start commands are being run: a start now would begin them inside themselves.
+  std::int32_t m_RunningBeforeStart = 0;
 };
 
 // Whether raising trigger may start the runner's flow: only a runner bound to a flow of that trigger

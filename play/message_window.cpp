@@ -1,6 +1,7 @@
 #include "play/message_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/display/blit.h"
@@ -36,9 +37,20 @@ double CameraY() { return g_PlayScene != nullptr ? g_PlayScene->m_ScrollY.m_Pos 
 
 bool IsCharaAnchor(std::int32_t anchor) { return anchor >= kAnchorAboveSelf && anchor <= kAnchorCentreHero; }
 
+// The serial of the next window; 0 is skipped when the count wraps.
+std::atomic<std::uint32_t> g_NextWindowSerial{1};
+
+std::uint32_t NewWindowSerial() {
+  std::uint32_t serial = g_NextWindowSerial.fetch_add(1);
+  while (serial == 0) serial = g_NextWindowSerial.fetch_add(1);
+  return serial;
+}
+
 }  // namespace
 
-cMessageWindow::cMessageWindow(const cMessageSettings& settings) { SetupMessageWindow(*this, settings, 0); }
+cMessageWindow::cMessageWindow(const cMessageSettings& settings) : m_Serial(NewWindowSerial()) {
+  SetupMessageWindow(*this, settings, 0);
+}
 
 void cMessageWindow::Reset(const cMessageSettings& settings) { SetupMessageWindow(*this, settings, 1); }
 
@@ -275,6 +287,13 @@ std::int32_t cMessageWindow::Draw(DDSURFACEDATA* dst, std::int32_t frozen) {
   }
   if (dst != nullptr) DrawContent(dst, x, y);
   return 0;
+}
+
+cMessageWindow* FindMessageWindow(std::list<cMessageWindow>& messages, std::uint32_t serial) {
+  if (serial == 0) return nullptr;
+  for (cMessageWindow& window : messages)
+    if (window.m_Serial == serial) return &window;
+  return nullptr;
 }
 
 void RemoveMessageWindow(std::list<cMessageWindow>& messages, const cMessageWindow& window) {

@@ -95,6 +95,10 @@ class cMessageWindow {
   std::int32_t m_CountsWhileFrozen = 0;
   std::int32_t m_Opening = 0;
   double m_OpeningCounter = 0.0;
+  // Who the window is, for those who come back to it later (the next page of a message): a number
+  // no other window of the run has, never 0, kept by Reset. A remembered address could name a new
+  // window made where an ended one was.
+  std::uint32_t m_Serial = 0;
 
  private:
   // The refresh of the text codes' values on the frames of the interval.
@@ -118,6 +122,8 @@ bool CreateMessageSurface(cMessageWindow& window);
 // Renders the window's text into the surface: framed, or bare on the transparent colour.
 void DrawMessageText(cMessageWindow& window, DDSURFACEDATA* surface);
 
+// The window of this serial while it is in the list, else null (serial 0 names none).
+cMessageWindow* FindMessageWindow(std::list<cMessageWindow>& messages, std::uint32_t serial);
 // Takes this window (by identity) out of the list, its surface released.
 void RemoveMessageWindow(std::list<cMessageWindow>& messages, const cMessageWindow& window);
 // Appends a window to the play scene's list; nothing without a play scene.

@@ -170,8 +170,9 @@ class cPlayScene : public cScene {
   cCharaBase* m_ExecChara = nullptr;
   cFlowRunner* m_ExecFlow = nullptr;
   cCommandInstance* m_ExecCommand = nullptr;
-  // A message of a flow-command list stays open for the next one.
+  // A message of a flow-command list stays open for the next one, in this window (its serial; 0 none).
   std::int32_t m_MessageOpen = 0;
+  std::uint32_t m_MessageWindow = 0;
   CheckedVector<std::int32_t> m_StageVars;
   CheckedVector<std::uint8_t> m_ActivationTable;
   // Block characters found present by this step's presence pass. None: no object looks for block

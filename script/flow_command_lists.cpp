@@ -39,7 +39,7 @@ std::int32_t FlowCmdGameWait(cCharaBase& object, const cFlowCommand& command) {
 // The first message of a list opens as usual; each later one follows it in its window.
 std::int32_t FlowCmdMessage(cCharaBase& object, const cFlowCommand& command) {
   if (g_PlayScene == nullptr) return 0;
-  DoMessage(object, command, g_PlayScene->m_MessageOpen);
+  g_PlayScene->m_MessageWindow = DoMessage(object, command, g_PlayScene->m_MessageOpen, g_PlayScene->m_MessageWindow);
   g_PlayScene->m_MessageOpen = 1;
   return 0;
 }

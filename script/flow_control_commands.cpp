@@ -30,7 +30,9 @@ bool Addressed(const cFlowRunner& runner, std::int32_t scope, std::int32_t curre
 bool Operate(cCharaBase& chara, cFlowRunner& runner, std::int32_t operation) {
   switch (operation) {
     case kFlowOpStart:
-      // From the first command whatever its trigger and conditions; paused and stopped stay.
+      // From the first command whatever its trigger and conditions; paused and stopped stay. A flow
+      // in the middle of its before-stage-start commands is left to finish them.
+      if (!MayStartAgain(runner)) return false;
       FinishFlow(runner, chara);
       chara.RemoveFlowLinks(runner.m_Serial);
       StartFlow(runner);

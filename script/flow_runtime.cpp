@@ -48,6 +48,7 @@ void RunBeforeStartCommands(cPlayScene& scene, cCharaBase& chara, cFlowRunner& f
   cFlowRunner* runner = &first;
   scene.m_ExecFlow = runner;
   runner->m_AbortFrame = 0;
+  runner->m_RunningBeforeStart = 1;
   for (std::int32_t i = 0; i < runner->m_Instances.Size(); ++i) {
     runner->m_Frontier = i;
     cCommandInstance& instance = runner->m_Instances[static_cast<std::size_t>(i)];
@@ -64,6 +65,7 @@ void RunBeforeStartCommands(cPlayScene& scene, cCharaBase& chara, cFlowRunner& f
     if (runner->m_AbortFrame != 0) break;
     if (i < runner->m_Instances.Size()) runner->m_Instances[static_cast<std::size_t>(i)].m_Done = 1;
   }
+  runner->m_RunningBeforeStart = 0;
   FinishFlow(*runner, chara);
 }
 
@@ -73,6 +75,16 @@ CommandExecutor SetCommandExecutor(CommandExecutor executor) {
   CommandExecutor before = g_CommandExecutor;
   g_CommandExecutor = executor != nullptr ? executor : &ExecCharaCommand;
   return before;
+}
+
+bool MayStartAgain(const cFlowRunner& runner) {
+  if (runner.m_RunningBeforeStart == 0) return true;
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    ReportLogAndLog("A before-stage-start flow was started again while running its commands: that start was left out");
+  }
+  return false;
 }
 
 cFlowRunner* FindRunnerBySerial(cCharaBase& chara, std::int32_t serial) {

@@ -57,12 +57,12 @@ cMessageWindow* FindWindowById(std::list<cMessageWindow>& messages, std::int32_t
   return nullptr;
 }
 
-// The window a chained message takes over: the last one, when it is a text window that still has
-// its surface. A timer, an icon or a window whose surface is gone is never shown in its place.
-cMessageWindow* ChainedWindow(std::list<cMessageWindow>& messages) {
-  if (messages.empty()) return nullptr;
-  cMessageWindow& last = messages.back();
-  return last.m_Kind == kMessageText && last.HasSurface() ? &last : nullptr;
+// The window a chained message goes on in: the one the previous message of the same flow or list
+// left open, while it is still listed as a text window with its surface. Another window (a later
+// one, one that was meant to stay) is never taken over.
+cMessageWindow* ChainedWindow(std::list<cMessageWindow>& messages, std::uint32_t page) {
+  cMessageWindow* window = FindMessageWindow(messages, page);
+  return window != nullptr && window->m_Kind == kMessageText && window->HasSurface() ? window : nullptr;
 }
 
 }  // namespace
@@ -79,9 +79,9 @@ void DoGameWait(cCharaBase&, const cFlowCommand& command) {
   RemoveMessageWindow(messages, timer);
 }
 
-void DoMessage(cCharaBase& object, const cFlowCommand& command, std::int32_t continued) {
+std::uint32_t DoMessage(cCharaBase& object, const cFlowCommand& command, std::int32_t continued, std::uint32_t page) {
   cPlayScene* scene = g_PlayScene;
-  if (scene == nullptr || scene->m_CloseRequested.load() != 0) return;
+  if (scene == nullptr || scene->m_CloseRequested.load() != 0) return 0;
   std::list<cMessageWindow>& messages = scene->m_Messages;
   const cMessageSettings settings = MessageSettings(*scene, object, command, continued);
   const bool closeById = CommandParam(command, kMsgCloseById) != 0;
@@ -91,15 +91,15 @@ void DoMessage(cCharaBase& object, const cFlowCommand& command, std::int32_t con
   if (closeById) {
     // A close finds its window or does nothing: it never opens one.
     if (window != nullptr) RemoveMessageWindow(messages, *window);
-    return;
+    return 0;
   }
-  if (window == nullptr && continued != 0) window = ChainedWindow(messages);
+  if (window == nullptr && continued != 0) window = ChainedWindow(messages, page);
   if (window != nullptr)
     window->Reset(settings);
   else
     window = &messages.emplace_back(settings);
 
-  if (CommandParam(command, kMsgBlock) == 0) return;
+  if (CommandParam(command, kMsgBlock) == 0) return window->m_Serial;
   // "Until the stage ends" has no end of its own while the game stands still: it waits for the key
   // as the key message does.
   if (settings.m_EndMode == kMessageTimed) {
@@ -110,6 +110,7 @@ void DoMessage(cCharaBase& object, const cFlowCommand& command, std::int32_t con
   }
   RunPause(*scene, true);
   RemoveMessageWindow(messages, *window);
+  return 0;
 }
 
 void CmdGameWait(cCharaBase& chara, cCommandInstance& instance) {
@@ -118,6 +119,11 @@ void CmdGameWait(cCharaBase& chara, cCommandInstance& instance) {
 
 void CmdMessage(cCharaBase& chara, cCommandInstance& instance) {
   if (instance.m_Command == nullptr) return;
-  const cFlowRunner* runner = g_PlayScene != nullptr ? g_PlayScene->m_ExecFlow : nullptr;
-  DoMessage(chara, *instance.m_Command, runner != nullptr ? runner->m_MessageOpen : 0);
+  cFlowRunner* runner = g_PlayScene != nullptr ? g_PlayScene->m_ExecFlow : nullptr;
+  if (runner == nullptr) {
+    DoMessage(chara, *instance.m_Command, 0, 0);
+    return;
+  }
+  // A message edits no flows: the runner is where it was when the message ends.
+  runner->m_MessageWindow = DoMessage(chara, *instance.m_Command, runner->m_MessageOpen, runner->m_MessageWindow);
 }

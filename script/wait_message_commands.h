@@ -36,8 +36,11 @@ constexpr std::int32_t kMessageOpenSound = 11;
 // Holds the game for p0 tenths of a second, an invisible timer window counting meanwhile.
 void DoGameWait(cCharaBase& object, const cFlowCommand& command);
 // Opens, resets or closes a message window; blocking messages hold the game until their key or
-// time. continued: the message follows an open one (no opening, no sound, no key delay).
-void DoMessage(cCharaBase& object, const cFlowCommand& command, std::int32_t continued);
+// time. continued: the message follows an open one (no opening, no sound, no key delay), shown in
+// page (the serial of the window the previous message of the same flow or list left open) while that
+// window is still there, else in a new one. Returns the window this message leaves open for the
+// next page: 0 when it closed one, or held the game and took its window out again.
+std::uint32_t DoMessage(cCharaBase& object, const cFlowCommand& command, std::int32_t continued, std::uint32_t page);
 
 void CmdGameWait(cCharaBase& chara, cCommandInstance& instance);
 void CmdMessage(cCharaBase& chara, cCommandInstance& instance);

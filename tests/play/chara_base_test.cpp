@@ -244,9 +244,16 @@ TEST_F(CharaBaseTest, FlowsRemovedByIdGiveThePlaceOfTheFirstAndRebindTheRest) {
   EXPECT_EQ(third.m_Flow->m_FlowId, 3);
   EXPECT_EQ(third.m_Instances[2].m_Command, &chara.m_Def.m_Flows[1].m_Commands[2]);
   EXPECT_EQ(chara.RemoveFlowsById(7), -1);
+  // Removing every flow takes their animations, not one that no flow owns (an item's list's).
+  for (const std::int32_t owner : {serial3, -1}) {
+    chara.m_FlowAnimations.emplace_back();
+    chara.m_FlowAnimations.back().m_FlowSerial = owner;
+  }
   EXPECT_EQ(chara.RemoveFlowsById(0), 0);
   EXPECT_TRUE(chara.m_Def.m_Flows.empty());
   EXPECT_TRUE(chara.m_Runners.empty());
+  ASSERT_EQ(chara.m_FlowAnimations.size(), 1u);
+  EXPECT_EQ(chara.m_FlowAnimations.front().m_FlowSerial, -1);
 }
 
 TEST_F(CharaBaseTest, ACopiedCharactersRunnersPointAtItsOwnFlows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/play/stage_objects_fixture.h"
 
@@ -98,6 +99,49 @@ TEST_F(CharaTest, ActivationModeOneKeepsRunningOffScreen) {
   near.UpdateActive(groups);
   EXPECT_EQ(groups.At(2), 1);
   EXPECT_EQ(far.CheckFirstActivation(groups), 1);
+}
+
+TEST_F(CharaTest, ActivationModeTwoRunsOnlyWhileNeitherItsRangeNorItsGroupHolds) {
+  // Flying characters (no unfinished fall keeps them running) in the view (columns 3, 4) or beyond it
+  // (35, 36), by the presence pass of the logic step; then each moves to its second column.
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    std::int16_t group;
+    std::int32_t column, columnAfter;
+    bool runs, runsAfter;
+  };
+  const Case cases[] = {
+      {"mode 0", 0, 0, 3, 35, true, false},
+      {"mode 2 in view, then beyond", 2, 0, 3, 35, false, true},
+      {"mode 2 beyond, then in view", 2, 0, 35, 3, true, false},
+      // Group 5: a member in view holds the group for all, a mode 2 member beyond included.
+      {"mode 2 beyond, its group held", 2, 5, 35, 35, false, true},
+      {"mode 2 holding its group, then beyond", 2, 5, 4, 36, false, true},
+  };
+  m_Scene->m_ActivationTable.assign(kActivationBytes, 0);
+  std::vector<cChara*> charas;
+  for (const Case& c : cases) {
+    cCharaDef def = CharaDef();
+    def.m_Flight = 2;
+    def.m_ActivationMode = c.mode;
+    def.m_GroupActivation = c.group != 0 ? 1 : 0;
+    def.m_GroupNumber = c.group;
+    cChara& chara = g_CharaList.Emplace();
+    chara.Setup(static_cast<std::int32_t>(charas.size()) + 1, def, nullptr, 0, 0, 0);
+    chara.PlaceAtCell(c.column, 3);
+    charas.push_back(&chara);
+  }
+  for (const bool after : {false, true}) {
+    m_Scene->UpdateObjectPresence();
+    for (std::size_t i = 0; i < charas.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(charas[i]->m_RunsThisStep, (after ? c.runsAfter : c.runs) ? 1 : 0) << (after ? "after" : "first");
+      EXPECT_EQ(charas[i]->m_ActivatedOnce, c.runs || (after && c.runsAfter) ? 1 : 0);
+      charas[i]->PlaceAtCell(c.columnAfter, 3);
+    }
+  }
 }
 
 TEST_F(CharaTest, StepsMoveByKnockBackOrDrive) {

@@ -98,6 +98,21 @@ TEST_F(ListMessageTest, TheFirstMessageOfAListOpensAndTheNextFollowInItsWindow) 
   EXPECT_EQ(m_Scene->m_MessageOpen, 1);
 }
 
+TEST_F(ListMessageTest, APageAfterOneThatHeldTheGameOpensItsOwnWindow) {
+  // The held page took its window out again: the next one opens a window of its own, and the window
+  // left open before the list stays as it is.
+  const CheckedVector<cFlowCommand> before{StayingMessage("a")};
+  RunFlowCommands(Hero(), before);
+  const cMessageWindow* staying = &m_Scene->m_Messages.back();
+  const CheckedVector<cFlowCommand> list{FlowCmd(kFlowMessage, {0, 0, 0, 0, 0, 0, 0, 0, 1}), StayingMessage("c")};
+  Script("10 Z\n");
+  RunAsGame([&] { RunFlowCommands(Hero(), list); });
+  ASSERT_EQ(m_Scene->m_Messages.size(), 2u);
+  EXPECT_EQ(&m_Scene->m_Messages.front(), staying);
+  EXPECT_EQ(staying->m_Text, "a");
+  EXPECT_EQ(m_Scene->m_Messages.back().m_Text, "c");
+}
+
 // Flows told apart by their group letter; trigger "なし" so that none starts by itself.
 cFlow Labelled(std::uint8_t label, std::uint8_t id = 0) {
   cFlow f;
@@ -262,11 +277,11 @@ TEST_F(CommandListTest, AnAnimationOfAListBelongsToNoFlow) {
   RunFlowCommands(hero, list);
   ASSERT_EQ(hero.m_FlowAnimations.size(), 1u);
   EXPECT_EQ(hero.m_FlowAnimations.front().m_FlowSerial, kNoFlowSerial);
-  // Finishing every flow of the hero does not touch it; removing every flow does.
+  // Neither finishing every flow of the hero nor removing them all touches it.
   for (cFlowRunner& runner : hero.m_Runners) hero.RemoveFlowLinks(runner.m_Serial);
   EXPECT_EQ(hero.m_FlowAnimations.size(), 1u);
   hero.RemoveFlowsById(0);
-  EXPECT_TRUE(hero.m_FlowAnimations.empty());
+  EXPECT_EQ(hero.m_FlowAnimations.size(), 1u);
   g_AnimeFrameLists.clear();
 }
 
