@@ -42,8 +42,26 @@ std::int32_t InputDirectionOf(const cCharaBase& chara) {
   return FirstPressedDirection(g_Inputs[static_cast<std::size_t>(device)]);
 }
 
+// Before-stage-start walks started from inside another: flows that start each other would otherwise
+// walk every order of themselves, so the walks of one outermost walk are counted and bounded.
+constexpr std::int32_t kMaxNestedBeforeStartWalks = 1000;
+std::int32_t g_BeforeStartDepth = 0;
+std::int32_t g_NestedBeforeStartWalks = 0;
+
+class cBeforeStartWalk {
+ public:
+  cBeforeStartWalk() {
+    if (g_BeforeStartDepth++ == 0) g_NestedBeforeStartWalks = 0;
+    ++g_NestedBeforeStartWalks;
+  }
+  ~cBeforeStartWalk() { --g_BeforeStartDepth; }
+  cBeforeStartWalk(const cBeforeStartWalk&) = delete;
+  cBeforeStartWalk& operator=(const cBeforeStartWalk&) = delete;
+};
+
 // The before-stage-start walk: each parallel command from number 16 on runs once, at once.
 void RunBeforeStartCommands(cPlayScene& scene, cCharaBase& chara, cFlowRunner& first) {
+  const cBeforeStartWalk walk;
   const std::int32_t serial = first.m_Serial;
   cFlowRunner* runner = &first;
   scene.m_ExecFlow = runner;
@@ -78,11 +96,12 @@ CommandExecutor SetCommandExecutor(CommandExecutor executor) {
 }
 
 bool MayStartAgain(const cFlowRunner& runner) {
-  if (runner.m_RunningBeforeStart == 0) return true;
+  const bool tooMany = g_BeforeStartDepth > 0 && g_NestedBeforeStartWalks >= kMaxNestedBeforeStartWalks;
+  if (runner.m_RunningBeforeStart == 0 && !tooMany) return true;
   static bool reported = false;
   if (!reported) {
     reported = true;
-    ReportLogAndLog("A before-stage-start flow was started again while running its commands: that start was left out");
+    ReportLogAndLog("A before-stage-start flow was started again while running its commands, or its starts ran away: that start was left out");
   }
   return false;
 }

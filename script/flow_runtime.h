@@ -20,9 +20,10 @@ constexpr std::int32_t kFirstBeforeStartCommand = 16;
 // m_ExecChara. A before-stage-start flow runs its parallel commands from number 16 on at once and
 // is finished.
 void StartFlow(cFlowRunner& runner);
-// False (reported once) while the runner runs its before-stage-start commands: a flow that starts
-// itself, or two that start each other, would otherwise begin them again inside themselves without
-// end.
+// False (reported once) while the runner runs its before-stage-start commands, or once the walks
+// started from inside one outermost walk reach their bound: a flow that starts itself, or two that
+// start each other, would otherwise begin them again inside themselves without end, and many that
+// start each other would walk every order of themselves.
 bool MayStartAgain(const cFlowRunner& runner);
 // Stops the runner for good: as FinishFlow, except that it stays "running" so that nothing starts
 // it again.

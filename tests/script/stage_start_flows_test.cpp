@@ -1,7 +1,9 @@
 // Flows of the before-stage-start trigger at the stage set-up: one that starts itself, or two that
-// start each other, run their commands once each instead of starting over inside themselves.
+// start each other, run their commands once each instead of starting over inside themselves; many
+// that start each other stop after a bounded number of walks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -105,6 +107,23 @@ TEST_F(StageStartFlowsTest, AFlowStartedAgainDuringItsCommandsIsLeftToFinishThem
   const std::size_t first = lines.find(line);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(lines.find(line, first + 1), std::string::npos);
+}
+
+// Twelve flows that each start all the others would walk every order of themselves (12! walks): the
+// starts from inside one outermost walk are bounded, and the stage is set up at once.
+TEST_F(StageStartFlowsTest, FlowsStartingEachOtherStopAtABoundedNumberOfWalks) {
+  cCharaDef def = CharaDef();
+  def.m_PosX = 8;
+  def.m_PosY = kFloorRow - 1;
+  for (int k = 0; k < 12; ++k) def.m_Flows.push_back(BeforeStart(0, {Sound(1), Start(kFlowScopeOthers)}));
+  g_Stage.m_PlacedCharas.push_back(def);
+  m_Sounds.clear();
+  const auto start = std::chrono::steady_clock::now();
+  m_Scene->SetStage(0, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GE(m_Sounds.size(), 12u) << "every flow walked at least once";
+  EXPECT_LE(m_Sounds.size(), 12u * 1000u);
+  for (const cFlowRunner& runner : g_CharaList.begin()->m_Runners) EXPECT_EQ(runner.m_Running, 0);
 }
 
 }  // namespace
