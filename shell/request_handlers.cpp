@@ -77,11 +77,8 @@ void HandleOpenStageRequest() {
                      SJ("ステージファイルの選択").c_str(), filter.c_str(), "stg4_*;rpl4_*", 0, nullptr);
   DDSetDialogMode(0);
   if (!chosen) return FinishFileRequest(0);
-  if (!StartStageFile(buffer, 0)) {
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
-    return FinishFileRequest(0);
-  }
-  FinishFileRequest(1);
+  // A file that gives no stage has had its box; the program goes on at the title menu.
+  FinishFileRequest(StartStageFile(buffer, 0, StageLoadFailure::kStay) ? 1 : 0);
 }
 
 void HandleOpenReplayRequest() {
