@@ -23,6 +23,8 @@ class cStageData;
 // Replay files: user_data\rpl4\, extension "rpl4_" and the format version.
 constexpr const char* kReplayFolder = "user_data\\rpl4\\";
 constexpr const char* kReplayExtension = "rpl4_556";
+// Every version's replays, as the file dialogs find them.
+constexpr const char* kReplayFilePattern = "*.rpl4_*";
 // Files before this version end after the input streams.
 constexpr std::uint32_t kReplayProgressSince = 173;
 // The scene manager's title choice while a replay plays back: no hot keys then.
@@ -94,6 +96,9 @@ bool ReplayRecordingOn();
 // cancelled (path then unspecified). owner is the window the dialog belongs to; the caller makes the
 // display give way to the dialog.
 std::uint32_t ChooseReplaySavePath(std::string& path, const char* name, cScreen* owner = nullptr);
+
+// True when the file that path names (its folders aside) is a replay by its name, of any version.
+bool IsReplayFileName(const std::string& path);
 
 // What stage play knows of the frame when it asks for the replay hot keys.
 struct PlayHotKeys {

@@ -9,6 +9,7 @@
 #include "platform/services/format.h"
 #include "platform/services/paths.h"
 #include "platform/services/thread.h"
+#include "platform/ui/file_dialog_window.h"
 #include "platform/ui/file_dialogs.h"
 #include "project/replay.h"
 #include "project/save_data.h"
@@ -129,4 +130,10 @@ std::uint32_t ChooseReplaySavePath(std::string& path, const char* name, cScreen*
   if (!chosen) return 0;
   path = buffer;
   return 1;
+}
+
+bool IsReplayFileName(const std::string& path) {
+  std::string name = path;
+  StripDirectory(name);
+  return MatchesFilePattern(name, kReplayFilePattern);
 }

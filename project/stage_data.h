@@ -226,11 +226,16 @@ inline double& g_MaxSpeed = g_Stage.m_Reals[kMaxSpeedPerStep];
 inline std::int32_t& g_ScrollSpeedX = g_Stage.m_Ints[kScrollSpeedXField];
 inline std::int32_t& g_ScrollSpeedY = g_Stage.m_Ints[kScrollSpeedYField];
 
+// What a load that fails does besides its box: the game's own loads close the program; a stage
+// chosen in the free-play dialog leaves the title menu as it was.
+enum class StageLoadFailure { kClose, kStay };
+
 // Reads the stage file name (with numbered set: the newest name_NNN of it) into g_Stage on the
 // stage-loader thread while the calling thread keeps serving its messages; on success copies the
 // header into headerCopy when it is given. 1 on success; 0 after reporting why not (a numbered name
-// with no file at all is 0 without a word).
-std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData* headerCopy);
+// with no file at all is 0 without a word). A replay file gives the stage it holds.
+std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData* headerCopy,
+                            StageLoadFailure failure = StageLoadFailure::kClose);
 // 1 when the file at path is not refused: it does not open (the loader reports that), its version
 // is below 174, or it ends with the end marker. 0 after "破損" was reported.
 std::uint32_t CheckStageEndMarker(const char* path);

@@ -15,6 +15,7 @@
 #include "platform/services/paths.h"
 #include "platform/services/thread.h"
 #include "project/project_paths.h"
+#include "project/replay.h"
 #include "project/stage_data.h"
 
 namespace {
@@ -36,9 +37,30 @@ std::uint32_t RunStageLoader(void* arg) {
   return result;
 }
 
-void ReportDamaged(const std::string& path) {
+void CloseOnFailure(StageLoadFailure failure) {
+  if (failure == StageLoadFailure::kClose) PostMainWindowMessage(WM_CLOSE, 0, 0);
+}
+
+void ReportDamaged(const std::string& path, StageLoadFailure failure) {
   ErrMesBox(SJ("ステージファイル %s が破損しています！").c_str(), path.c_str());
-  PostMainWindowMessage(WM_CLOSE, 0, 0);
+  CloseOnFailure(failure);
+}
+
+// True unless the file ends with something else than the end marker at a version that has one; a
+// file that does not open passes (the loader reports it).
+bool EndsWithEndMarker(const char* path) {
+  RecordReadFile file = OpenRecordRead(path);
+  if (!file) return true;
+  const std::uint32_t version = file->Version();
+  if (version < 174) {
+    CloseRecordFile(file);
+    return true;
+  }
+  // A file shorter than the marker has none.
+  std::uint32_t marker = 0;
+  const bool read = file->Size() >= 8 && file->Seek(file->Size() - 4) && file->ReadU32(marker);
+  CloseRecordFile(file);
+  return read && marker == kStageEndMarker;
 }
 
 MessageHandler g_LoadDispatcher;
@@ -87,23 +109,13 @@ std::uint32_t StageLoaderThreadProc(void* /*arg*/) {
 }
 
 std::uint32_t CheckStageEndMarker(const char* path) {
-  RecordReadFile file = OpenRecordRead(path);
-  if (!file) return 1;
-  const std::uint32_t version = file->Version();
-  if (version < 174) {
-    CloseRecordFile(file);
-    return 1;
-  }
-  // A file shorter than the marker has none.
-  std::uint32_t marker = 0;
-  const bool read = file->Size() >= 8 && file->Seek(file->Size() - 4) && file->ReadU32(marker);
-  CloseRecordFile(file);
-  if (read && marker == kStageEndMarker) return 1;
-  ReportDamaged(path);
+  if (EndsWithEndMarker(path)) return 1;
+  ReportDamaged(path, StageLoadFailure::kClose);
   return 0;
 }
 
-std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData* headerCopy) {
+std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData* headerCopy,
+                            StageLoadFailure failure) {
   g_Stage.m_NumberedName = numbered;
   if (numbered) {
     std::string found;
@@ -114,7 +126,12 @@ std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData
   }
   MakeRelativePathString(g_Stage.m_FileName);
 
-  if (!CheckStageEndMarker(g_Stage.m_FileName.c_str())) return 0;
+  // A replay holds its stage ahead of its input and progress: the stage's end marker is checked by
+  // the reader where the stage ends.
+  if (!IsReplayFileName(g_Stage.m_FileName) && !EndsWithEndMarker(g_Stage.m_FileName.c_str())) {
+    ReportDamaged(g_Stage.m_FileName, failure);
+    return 0;
+  }
 
   g_Stage.m_Loaded = 0;
   g_LoadState.finished.store(false);
@@ -141,7 +158,7 @@ std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData
   // Stopped from outside (the program is closing): nothing to report.
   if (g_LoadState.quit.load()) return 0;
   if (g_LoadState.damaged.load()) {
-    ReportDamaged(g_Stage.m_FileName);
+    ReportDamaged(g_Stage.m_FileName, failure);
     return 0;
   }
   if (!g_Stage.m_Loaded) {
@@ -150,7 +167,7 @@ std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData
   }
   if (!g_Stage.HasHero()) {
     ErrBox(SJ("主人公が配置されていないのでプレイできません！"));
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
+    CloseOnFailure(failure);
     return 0;
   }
   if (headerCopy) {

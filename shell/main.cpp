@@ -61,6 +61,7 @@ std::optional<int> PrepareRun(int argc, char** argv) {
   }
   if (!g_RunOptions.gameFolder.empty()) {
     std::error_code ec;
+    AnchorRunFiles(g_RunOptions, std::filesystem::current_path(ec));
     std::filesystem::current_path(g_RunOptions.gameFolder, ec);
     if (ec) {
       std::fprintf(stderr, "player: cannot enter the game folder %s\n", g_RunOptions.gameFolder.c_str());

@@ -69,26 +69,24 @@ void HandleNameEntryRequest() {
 }
 
 void HandleOpenStageRequest() {
-  static const std::string filter = DialogFilter("StageFile ( *.stg4_*;*.rpl4_* )", "stg4_*;rpl4_*");
+  static const std::string filter = DialogFilter("StageFile ( *.stg4_*;*.rpl4_* )", "*.stg4_*;*.rpl4_*");
   char buffer[kFileDialogBufferSize] = {};
   DDSetDialogMode(1);
-  const std::int32_t chosen = OpenFileDialog(g_MainWindow.Screen(), std::span<char>(buffer), "data\\stg4\\",
-                                             SJ("ステージファイルの選択").c_str(), filter.c_str(), nullptr, 0, nullptr);
+  const std::int32_t chosen =
+      OpenFileDialog(g_MainWindow.Screen(), std::span<char>(buffer), "data\\stg4\\",
+                     SJ("ステージファイルの選択").c_str(), filter.c_str(), "stg4_*;rpl4_*", 0, nullptr);
   DDSetDialogMode(0);
   if (!chosen) return FinishFileRequest(0);
-  if (!StartStageFile(buffer, 0)) {
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
-    return FinishFileRequest(0);
-  }
-  FinishFileRequest(1);
+  // A file that gives no stage has had its box; the program goes on at the title menu.
+  FinishFileRequest(StartStageFile(buffer, 0, StageLoadFailure::kStay) ? 1 : 0);
 }
 
 void HandleOpenReplayRequest() {
-  static const std::string filter = DialogFilter("ReplayFile ( *.rpl4_* )", "rpl4_*");
+  static const std::string filter = DialogFilter("ReplayFile ( *.rpl4_* )", "*.rpl4_*");
   char buffer[kFileDialogBufferSize] = {};
   DDSetDialogMode(1);
   const std::int32_t chosen = OpenFileDialog(g_MainWindow.Screen(), std::span<char>(buffer), "user_data\\rpl4",
-                                             SJ("リプレイファイルの選択").c_str(), filter.c_str(), nullptr, 0, nullptr);
+                                             SJ("リプレイファイルの選択").c_str(), filter.c_str(), "rpl4_*", 0, nullptr);
   DDSetDialogMode(0);
   if (!chosen) return FinishFileRequest(0);
   if (!g_ReplayRecord.ReadReplayFile(buffer, g_Stage, g_PlayState, g_SaveData)) {

@@ -169,9 +169,23 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::st
   return true;
 }
 
+void AnchorRunFiles(RunOptions& o, const std::filesystem::path& from) {
+  // An absolute name stays as it is.
+  const auto anchor = [&from](std::string& file) {
+    if (!file.empty()) file = (from / file).string();
+  };
+  anchor(o.inputFile);
+  anchor(o.traceFile);
+  anchor(o.digestsFile);
+  anchor(o.recordDigestsFile);
+  for (ShotRequest& shot : o.shots) anchor(shot.file);
+}
+
 std::string RunOptionsUsage() {
   return "usage: player [options] [stage file]\n"
-         "  -C DIR               play the game folder DIR (default: the current folder)\n"
+         "  -C DIR               play the game folder DIR (default: the current folder); the files of\n"
+         "                       --input, --shot, --trace and the digest lists are named from where\n"
+         "                       the command was typed, stages and replays from DIR\n"
          "  --editor             started by the editor for a test play\n"
          "  --editor-socket PATH where the test-play reports go (a local datagram socket)\n"
          "  --headless           no window and no sound device; time runs frame by frame\n"

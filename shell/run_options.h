@@ -3,6 +3,7 @@
 // (the editor's test play); the rest are this platform's: the game folder, the editor hand-shake,
 // and the headless mode that tests and benchmarks drive the program with.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,5 +51,10 @@ extern RunOptions g_RunOptions;
 
 // Parses argv into out; false with a one-line reason in error when the command line is wrong.
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* out, std::string* error);
+
+// The run's own files (input, shots, trace, digest lists) are named from where the command was
+// typed: relative ones are made absolute against from, before -C moves into the game folder. Game
+// paths (the stage, the replays, the answers) stay relative to the game folder.
+void AnchorRunFiles(RunOptions& o, const std::filesystem::path& from);
 
 std::string RunOptionsUsage();

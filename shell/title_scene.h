@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "project/stage_data.h"
 #include "shell/scene.h"
 
 // Where the title menu's panel and the save-slot list stand.
@@ -61,8 +62,9 @@ class cTitleScene : public cScene {
 // story mode.
 void StartNewStory();
 // Loads a stage for free play, the direct start or the stage-file request (name at most 259 bytes;
-// numbered: the newest name_NNN). 1 loaded, 0 not.
-std::int32_t StartStageFile(const char* name, std::int32_t numbered);
+// numbered: the newest name_NNN). 1 loaded, 0 not (failure: whether the program closes as well).
+std::int32_t StartStageFile(const char* name, std::int32_t numbered,
+                            StageLoadFailure failure = StageLoadFailure::kClose);
 // The stage-file dialog through the window thread, which also loads the chosen stage. 1 when a
 // stage was chosen.
 std::int32_t RequestStageFile();

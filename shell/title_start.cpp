@@ -37,12 +37,12 @@ void StartNewStory() {
   SetStartingLives(kPlayStory, g_System.UnlimitedLivesIn(kPlayStory));
 }
 
-std::int32_t StartStageFile(const char* name, std::int32_t numbered) {
+std::int32_t StartStageFile(const char* name, std::int32_t numbered, StageLoadFailure failure) {
   // The name comes from the command line, System.ini or a dialog: a path buffer's worth at most.
   if (!name || std::strlen(name) > kMaxStageName) return 0;
   const std::string stage = name;
   g_SaveData.Reset();
-  if (!LoadStageFile(stage.c_str(), numbered ? 1u : 0u, &g_PlayState)) return 0;
+  if (!LoadStageFile(stage.c_str(), numbered ? 1u : 0u, &g_PlayState, failure)) return 0;
   g_SaveData.m_StageNumber = 1;
   g_SaveData.m_StageIndex = 1;
   SetStartingLives(kPlayFree, g_TestPlay != 0 || g_System.UnlimitedLivesIn(kPlayFree));

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -61,8 +65,35 @@ void CloseLocked() {
   s_Kind = AudioDeviceKind::None;
 }
 
-bool OpenSdlLocked() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+// SDL's drivers that its own search never takes: they are there only to be named.
+constexpr std::string_view kNamedOnlyDrivers[] = {"disk", "dummy"};
+// The drivers that end on ALSA: sndio opens ALSA's first card when no sndio server answers, and a
+// server on Linux plays through ALSA as well.
+constexpr std::string_view kAlsaDrivers[] = {"alsa", "sndio"};
+
+bool Listed(std::string_view driver, std::span<const std::string_view> list) {
+  return std::find(list.begin(), list.end(), driver) != list.end();
+}
+
+// ALSA has something to play on when the machine has a playback device, or when it is configured
+// to send its sound elsewhere.
+bool AlsaCanPlay() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with('p')) return true;
+  }
+  const char* home = std::getenv("HOME");
+  return fs::exists("/etc/asound.conf", ec) || (home && fs::exists(fs::path(home) / ".asoundrc", ec));
+}
+
+// Starts SDL's audio with driver (null: the one the user named) and opens the device on it.
+bool OpenWithDriverLocked(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!started) {
     s_Error = SDL_GetError();
     return false;
   }
@@ -84,6 +115,22 @@ bool OpenSdlLocked() {
   s_Error.clear();
   SDL_PauseAudioDevice(s_Device, 0);
   return true;
+}
+
+// SDL's own search ends on ALSA on a machine without sound, and the ALSA library then writes its
+// complaints about the missing card to standard error at every start. Unless the user names a
+// driver, the drivers are tried here in SDL's order, those that end on ALSA only where it can play.
+bool OpenSdlLocked() {
+  const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  if (named && *named) return OpenWithDriverLocked(nullptr);
+  s_Error = "no audio driver found a device";
+  const bool alsaCanPlay = AlsaCanPlay();
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const char* driver = SDL_GetAudioDriver(i);
+    if (!driver || Listed(driver, kNamedOnlyDrivers) || (!alsaCanPlay && Listed(driver, kAlsaDrivers))) continue;
+    if (OpenWithDriverLocked(driver)) return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -194,6 +194,31 @@ TEST_F(HeadlessRunTest, TheLauncherIsAnsweredAndItsChoiceKeptForLaterStarts) {
   for (const std::string& line : Lines(Trace("third.txt"))) EXPECT_FALSE(line.starts_with("dialog launcher")) << line;
 }
 
+// The run's own files are named from where the command was typed, not from the game folder that -C
+// moves into; a replay named on the command line stays a path in the game folder.
+TEST_F(HeadlessRunTest, TheRunsFilesAreNamedFromWhereTheCommandWasTyped) {
+  UseSampleGame();
+  fs::create_directories(Game() / "user_data" / "rpl4");
+  fs::copy_file(fs::path(PLAYER_REPLAY_SUITE) / "fall.rpl4_556", Game() / "user_data" / "rpl4" / "fall.rpl4_556");
+  ASSERT_EQ(fs::current_path(), m_Folder);
+  fs::create_directories("out");
+  std::ofstream("out/keys.txt") << "10 RIGHT\n";
+  ASSERT_EQ(Run({"--headless", "--replay", "user_data\\rpl4\\fall.rpl4_556", "--input", "out/keys.txt", "--trace",
+                 "out/trace.txt", "--shot", "30:out/shot.png", "--record-digests", "out/fall.digests"}),
+            0);
+  for (const char* file : {"out/trace.txt", "out/shot.png", "out/fall.digests"}) {
+    EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_FALSE(fs::exists(Game() / file)) << file;
+  }
+  EXPECT_GE(Find(Lines("out/trace.txt"), "scene switch 0 -> 4"), 0);
+  ASSERT_EQ(Run({"--verify-replay", "user_data\\rpl4\\fall.rpl4_556", "--digests", "out/fall.digests"}, 60,
+                m_Folder / "verify.out"),
+            0);
+  const std::vector<std::string> verdict = Lines(m_Folder / "verify.out");
+  ASSERT_FALSE(verdict.empty());
+  EXPECT_TRUE(verdict.front().starts_with("replay matches")) << verdict.front();
+}
+
 TEST_F(HeadlessRunTest, HelpVersionAndBadOptions) {
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(Run({"--help"}), 0);

@@ -107,7 +107,10 @@ class WindowTest : public XServerTest {
 TEST_F(WindowTest, ThePlayersWindowShowsTheGameAndItsCloseButtonEndsTheProgramInOrder) {
   if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
   const std::string trace = (m_Folder / "trace.txt").string();
-  cPlayerProcess player(m_Folder / "game", {"--trace", trace}, WindowEnv());
+  // No audio driver is named: a machine without sound starts quietly (its one line goes to the report
+  // log).
+  const fs::path errors = m_Folder / "stderr.txt";
+  cPlayerProcess player(m_Folder / "game", {"--trace", trace}, WindowEnv(), {}, errors);
   ASSERT_TRUE(player.Started());
   Window w = 0;
   ASSERT_TRUE(Within(20000, [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
@@ -117,6 +120,8 @@ TEST_F(WindowTest, ThePlayersWindowShowsTheGameAndItsCloseButtonEndsTheProgramIn
   PressCloseButton(m_X, w);
   EXPECT_EQ(player.Wait(30), 0);
   headless_run::ExpectStopOrder(headless_run::Lines(trace));
+  const std::string written = headless_run::FileBytes(errors);
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
 
 TEST_F(WindowTest, AStageNamedOnTheCommandLinePlaysInTheWindowAsItDoesHeadless) {

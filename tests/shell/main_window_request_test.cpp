@@ -1,7 +1,9 @@
 // The requests of the game thread as the main window serves them: the music slots, the file dialogs and the name entry, with a stand-in game thread waiting in its request.
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/audio/bgm.h"
 #include "platform/audio/midi_output.h"
@@ -9,6 +11,10 @@
 #include "platform/host/audio_mixer.h"
 #include "platform/host/clock.h"
 #include "platform/host/text_codec.h"
+#include "platform/ui/dialog_loop.h"
+#include "platform/ui/dialog_window.h"
+#include "platform/ui/file_dialog_window.h"
+#include "platform/ui/keyboard_hook.h"
 #include "project/database.h"
 #include "project/option.h"
 #include "project/replay.h"
@@ -21,6 +27,9 @@
 #include "tests/platform/audio/wave_images.h"
 #include "tests/platform/audio/midi_images.h"
 #include "tests/shell/window_fixture.h"
+#if PLAYER_HAVE_SAMPLE_GAME
+#include "tools/sample_game.h"
+#endif
 
 namespace {
 
@@ -175,6 +184,50 @@ TEST_F(MainWindowRequestTest, ASavedReplayIsChosenAndWritten) {
   EXPECT_TRUE(std::filesystem::exists("user_data/rpl4/mine.rpl4_556"));
   EXPECT_EQ(TakePosted(WM_CLOSE), 0);
 }
+
+#if PLAYER_HAVE_SAMPLE_GAME
+// The three file dialogs drawn on the sample game, as the player would see their lists: the stage
+// dialog shows every numbered stage file and the replays beside them, the replay dialogs every saved
+// replay.
+TEST_F(MainWindowRequestTest, TheFileDialogsListTheSamplesNumberedStagesAndItsSavedReplays) {
+  ASSERT_TRUE(WriteSampleGame(m_Folder));
+  for (const char* replay : {"user_data/rpl4/fall_00.rpl4_556", "user_data/rpl4/talk_03.rpl4_556",
+                             "data/stg4/kept.rpl4_556"})
+    WriteHostFile(replay, "r");
+  std::vector<std::string> stageFiles = {"kept.rpl4_556"};
+  for (const auto& entry : std::filesystem::directory_iterator("data/stg4")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".stg4_") != std::string::npos) stageFiles.push_back(name);
+  }
+  ASSERT_GT(stageFiles.size(), 10u);
+  const std::vector<std::string> replays = {"fall_00.rpl4_556", "talk_03.rpl4_556"};
+
+  constexpr std::int32_t kFileList = 1101;
+  std::vector<std::string> listed;
+  SetDialogAnswerer([&listed](const std::string& name) -> std::optional<std::string> {
+    if (name.starts_with("file-") && ActiveDialogWindow())
+      for (const std::string& entry : ActiveDialogWindow()->Item(kFileList)->entries)
+        if (!entry.starts_with("[")) listed.push_back(entry);
+    return std::string("close");
+  });
+  SetFileDialogAnswerer([](const FileDialogRequest& r) { return RunFileDialogWindow(r); });
+  g_SaveData.m_StageName = "data\\stg4\\fall.stg4";
+  const auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const struct {
+    std::uint32_t request;
+    const std::vector<std::string>& expected;
+  } dialogs[] = {{WM_GAME_OPENSTAGE, stageFiles}, {WM_GAME_OPENREPLAY, replays}, {WM_GAME_SAVEREPLAY, replays}};
+  for (const auto& d : dialogs) {
+    listed.clear();
+    EXPECT_FALSE(OnGameThread<bool>([&] { return SendDialogRequest(d.request, 0); }));
+    EXPECT_EQ(sorted(listed), sorted(d.expected)) << d.request;
+  }
+  SetDialogAnswerer({});
+}
+#endif
 
 TEST_F(MainWindowRequestTest, NameEntryIsAnsweredAtOnce) {
   g_NameEntryDone = 0;

@@ -32,6 +32,8 @@ const std::map<unsigned, std::string> kKeys = {
 
 // リプレイ is the fifth entry of the title menu (once shown); the file comes from the open dialog.
 constexpr const char* kChooseReplay = "40 DOWN\n42\n44 DOWN\n46\n48 DOWN\n50\n52 DOWN\n54\n56 Z\n58\n";
+// フリー is the fourth entry; the file comes from the stage dialog.
+constexpr const char* kChooseFreePlay = "40 DOWN\n42\n44 DOWN\n46\n48 DOWN\n50\n52 Z\n54\n";
 
 // The totals of a digest list, frame 1 first.
 std::vector<std::uint64_t> ListTotals(const fs::path& list) {
@@ -68,6 +70,12 @@ unsigned FrameOfState(const std::vector<std::string>& trace, const std::string& 
     }
   }
   return 0;
+}
+
+// The boxes of a trace whose text holds text (UTF-8).
+long BoxesSaying(const std::vector<std::string>& trace, const std::string& text) {
+  return std::count_if(trace.begin(), trace.end(),
+                       [&](const std::string& l) { return l.starts_with("box ") && l.find(text) != std::string::npos; });
 }
 
 std::string FirstLine(const fs::path& file) {
@@ -253,9 +261,7 @@ TEST_F(ReplayRunTest, AReplayWithoutAHeroOrDamagedIsRefusedWithTheStageFilesBox)
               0);
     std::vector<std::string> lines = Lines(trace);
     EXPECT_GE(Find(lines, std::string("dialog open リプレイファイルの選択: ") + c.path), 0);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.starts_with("box ") && l.find(c.box) != std::string::npos; }),
-              1);
+    EXPECT_EQ(BoxesSaying(lines, c.box), 1);
     EXPECT_LT(Find(lines, "scene switch 0 -> 4"), 0) << "nothing is played";
     EXPECT_LT(Find(lines, "frames 400 done"), 0) << "the program closes at once";
     ExpectStopOrder(lines);
@@ -269,12 +275,62 @@ TEST_F(ReplayRunTest, AReplayWithoutAHeroOrDamagedIsRefusedWithTheStageFilesBox)
                   60, out),
               1);
     lines = Lines(verifyTrace);
-    EXPECT_GE(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.starts_with("box ") && l.find(c.box) != std::string::npos; }),
-              1);
+    EXPECT_GE(BoxesSaying(lines, c.box), 1);
     EXPECT_EQ(FirstLine(out), "replay differs at frame 1: the run ended before the replay did");
     EXPECT_EQ(fs::file_size(Game() / "user_data" / "rpl4" / std::string(c.path).substr(15)), size)
         << "the replay is only read";
+  }
+}
+
+// The free-play dialog offers replays beside stage files: a replay plays the stage it holds, retries
+// included; a file that gives no stage shows its box, and the title menu stays.
+TEST_F(ReplayRunTest, FreePlayOfAReplayPlaysItsStageAndAFileThatDoesNotLoadKeepsTheTitle) {
+  UseSampleGame();
+  const fs::path input = m_Folder / "free.txt";
+  std::ofstream(input) << kChooseFreePlay;
+  const char* replay = "user_data\\rpl4\\fall_00.rpl4_556";
+  MakeReplay(replay, true, false);
+  ASSERT_EQ(Run({"--headless", "--frames", "700", "--input", input.string(), "--answer",
+                 std::string("open-stage=") + replay, "--trace", Trace()}),
+            0);
+  std::vector<std::string> lines = Lines(Trace());
+  EXPECT_GE(Find(lines, std::string("dialog open ステージファイルの選択: ") + replay), 0);
+  EXPECT_EQ(Count(lines, "box "), 0);
+  std::vector<std::string> states;
+  for (const std::string& l : lines)
+    if (l.starts_with("play state ")) states.push_back(l.substr(11));
+  ASSERT_GE(states.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 5),
+            (std::vector<std::string>{"0 fade-in", "1 ready", "2 play", "1 ready", "2 play"}))
+      << "the fall into the gap is retried from the replay's stage";
+  EXPECT_GE(Find(lines, "frames 700 done"), 0);
+
+  // A damaged stage file beside the good ones.
+  const fs::path cut = Game() / "data" / "stg4" / "cut.stg4_000";
+  fs::copy_file(Game() / "data" / "stg4" / "fall.stg4", cut);
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  MakeReplay("user_data\\rpl4\\nohero.rpl4_556", false, false);
+  MakeReplay("user_data\\rpl4\\cut.rpl4_556", true, true);
+  struct Case {
+    const char* path;
+    std::string box;  // the text of the box, UTF-8
+  };
+  const Case cases[] = {
+      {"data\\stg4\\cut.stg4_000", "ステージファイル data\\stg4\\cut.stg4_000 が破損しています！"},
+      {"user_data\\rpl4\\nohero.rpl4_556", "主人公が配置されていないのでプレイできません！"},
+      {"user_data\\rpl4\\cut.rpl4_556", "ステージファイル user_data\\rpl4\\cut.rpl4_556 が破損しています！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(Run({"--headless", "--frames", "300", "--input", input.string(), "--answer",
+                   std::string("open-stage=") + c.path, "--trace", Trace()}),
+              0);
+    lines = Lines(Trace());
+    EXPECT_GE(Find(lines, std::string("dialog open ステージファイルの選択: ") + c.path), 0);
+    EXPECT_EQ(BoxesSaying(lines, c.box), 1);
+    EXPECT_LT(Find(lines, "scene switch 0 -> 4"), 0) << "nothing is played";
+    EXPECT_GE(Find(lines, "frames 300 done"), 0) << "the program stays on the title";
+    ExpectStopOrder(lines);
   }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/host/audio_mixer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -50,13 +52,18 @@ class cSlowSource : public cMixSource {
 };
 
 // Sets an environment variable for one scope.
+// A null value takes the variable away for the scope.
 class cScopedEnv {
  public:
   cScopedEnv(const char* name, const char* value) : m_Name(name) {
     const char* old = std::getenv(name);
     m_Had = old != nullptr;
     if (old) m_Old = old;
-    setenv(name, value, 1);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~cScopedEnv() {
     if (m_Had) {
@@ -159,6 +166,32 @@ TEST_F(AudioMixerTest, AMissingDriverFallsBackToTheNullDeviceWithItsReason) {
   // Asking for the null device is no failure.
   EXPECT_EQ(OpenAudioDevice(false), AudioDeviceKind::Null);
   EXPECT_TRUE(AudioDeviceError().empty());
+}
+
+// With no driver named, SDL's own search would end on ALSA on a machine without sound, and the
+// ALSA library writes its complaints about the missing card to standard error at every start.
+TEST_F(AudioMixerTest, NoDriverNamedOpensQuietlyWhereverItEnds) {
+  cScopedEnv env("SDL_AUDIODRIVER", nullptr);
+  std::FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  std::fflush(stderr);
+  const int saved = dup(2);
+  dup2(fileno(capture), 2);
+  const AudioDeviceKind kind = OpenAudioDevice(true);
+  const std::string error = AudioDeviceError();
+  CloseAudioDevice();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string written;
+  std::rewind(capture);
+  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) written += static_cast<char>(c);
+  std::fclose(capture);
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+  // The null device still says why, for the report log's one line.
+  if (kind == AudioDeviceKind::Null) {
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 // SDL's dummy driver stands in for a sound server: the device's own thread mixes the sources,
