@@ -15,6 +15,7 @@
 
 #include "platform/services/checked.h"
 #include "platform/services/record.h"
+#include "project/stage_data.h"
 
 class cSaveData;
 class cScreen;
@@ -67,9 +68,11 @@ class cReplayRecord : public cDataRecord {
   std::int32_t WriteReplayFile(const char* path, cStageData& stage, const cStageData& header, cSaveData& progress);
   // Reads the replay file at path into stage, its header copy into header (without record lists),
   // the streams into this record and, from version 173, progress. 1 when read. 0 when the file does
-  // not open; 0 after a report (and WM_CLOSE) when it is damaged or its stage has no hero to play.
-  // On 0 this record and progress are as they were; the stage is reset after a damaged read.
-  std::int32_t ReadReplayFile(const char* path, cStageData& stage, cStageData& header, cSaveData& progress);
+  // not open; 0 after a report (and, as failure says, WM_CLOSE) when it is damaged or its stage has
+  // no hero to play. On 0 this record and progress are as they were; the stage is reset after a
+  // damaged read.
+  std::int32_t ReadReplayFile(const char* path, cStageData& stage, cStageData& header, cSaveData& progress,
+                              StageLoadFailure failure = StageLoadFailure::kClose);
 
   CheckedVector<std::uint16_t> m_ValuesA;
   CheckedVector<std::uint16_t> m_ValuesB;

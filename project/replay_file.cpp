@@ -22,14 +22,14 @@ constexpr int kNumberedDigits = 9;
 constexpr std::size_t kNumberSuffixLength = 3;  // "_ij"
 
 // The stage loader's reports, so a replay is refused in the same words as a stage file.
-void ReportDamagedReplay(const char* path) {
+void ReportDamagedReplay(const char* path, StageLoadFailure failure) {
   ErrMesBox(SJ("ステージファイル %s が破損しています！").c_str(), path);
-  PostMainWindowMessage(WM_CLOSE, 0, 0);
+  if (failure == StageLoadFailure::kClose) PostMainWindowMessage(WM_CLOSE, 0, 0);
 }
 
-void ReportNoHero() {
+void ReportNoHero(StageLoadFailure failure) {
   ErrBox(SJ("主人公が配置されていないのでプレイできません！"));
-  PostMainWindowMessage(WM_CLOSE, 0, 0);
+  if (failure == StageLoadFailure::kClose) PostMainWindowMessage(WM_CLOSE, 0, 0);
 }
 
 // The replay folder is the player's own: made when it is missing, so that saving the first replay
@@ -80,7 +80,7 @@ std::int32_t cReplayRecord::WriteReplayFile(const char* path, cStageData& stage,
 }
 
 std::int32_t cReplayRecord::ReadReplayFile(const char* path, cStageData& stage, cStageData& header,
-                                           cSaveData& progress) {
+                                           cSaveData& progress, StageLoadFailure failure) {
   RecordReadFile file = OpenRecordRead(path);
   if (!file) return 0;
   cRecordReader& in = *file;
@@ -100,11 +100,11 @@ std::int32_t cReplayRecord::ReadReplayFile(const char* path, cStageData& stage, 
   if (damaged) {
     stage.Reset();
     // A read stopped because the program is closing is no fault of the file.
-    if (!QuitRequested()) ReportDamagedReplay(path);
+    if (!QuitRequested()) ReportDamagedReplay(path, failure);
     return 0;
   }
   if (!stage.HasHero()) {
-    ReportNoHero();
+    ReportNoHero(failure);
     return 0;
   }
   header.CopyHeaderFrom(stage);

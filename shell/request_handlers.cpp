@@ -89,10 +89,9 @@ void HandleOpenReplayRequest() {
                                              SJ("リプレイファイルの選択").c_str(), filter.c_str(), "rpl4_*", 0, nullptr);
   DDSetDialogMode(0);
   if (!chosen) return FinishFileRequest(0);
-  if (!g_ReplayRecord.ReadReplayFile(buffer, g_Stage, g_PlayState, g_SaveData)) {
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
+  // A replay that gives nothing to play has had its box; the program goes on at the title menu.
+  if (!g_ReplayRecord.ReadReplayFile(buffer, g_Stage, g_PlayState, g_SaveData, StageLoadFailure::kStay))
     return FinishFileRequest(0);
-  }
   // Stage set-up reads the replay again from this name when the play-back starts.
   g_Stage.m_FileName = buffer;
   FinishFileRequest(1);

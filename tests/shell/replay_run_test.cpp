@@ -263,7 +263,7 @@ TEST_F(ReplayRunTest, AReplayWithoutAHeroOrDamagedIsRefusedWithTheStageFilesBox)
     EXPECT_GE(Find(lines, std::string("dialog open リプレイファイルの選択: ") + c.path), 0);
     EXPECT_EQ(BoxesSaying(lines, c.box), 1);
     EXPECT_LT(Find(lines, "scene switch 0 -> 4"), 0) << "nothing is played";
-    EXPECT_LT(Find(lines, "frames 400 done"), 0) << "the program closes at once";
+    EXPECT_GE(Find(lines, "frames 400 done"), 0) << "the title menu stays";
     ExpectStopOrder(lines);
 
     // From the command line: the same box, and a check that fails.
