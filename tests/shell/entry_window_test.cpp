@@ -178,6 +178,7 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
   ASSERT_TRUE(Within(20000, [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
   // The launcher's face, left of its buttons (outer top-left 133, 104 in the frame, one unit 1.5 pixels).
   ASSERT_TRUE(Within(20000, [&] { return WindowPixel(m_X, w, 143, 304) == 0xD4D0C8; })) << "no launcher";
+  EXPECT_EQ(WindowTitle(m_X, w), "ドットの大冒険") << "the window the launcher shows in has the game's title";
   EXPECT_FALSE(player.Poll().has_value());
   const int clientX = 133 + 3;
   const int clientY = 104 + 3 + 19;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "tests/shell/virtual_x_server.h"
@@ -49,6 +50,22 @@ inline unsigned long WindowPixel(::Display* x, Window w, int px, int py) {
   const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
   XDestroyImage(image);
   return p;
+}
+
+// A window's title as a window manager reads it (_NET_WM_NAME, UTF-8); empty when it has none.
+inline std::string WindowTitle(::Display* x, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(x, w, name, 0, 256, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
+          Success ||
+      !data)
+    return "";
+  std::string title(reinterpret_cast<const char*>(data), count);
+  XFree(data);
+  return title;
 }
 
 // A game folder, a virtual X server and a connection to it; skipped where there is no server and in
