@@ -233,6 +233,8 @@ void DrawList(cPainter& outer, const DialogCanvas& canvas, const sDialogItem& it
            chosen && focused ? kHighlightText : kText);
     if (chosen && focused) p.Dotted({inner.x, y, inner.w, kListRowHeight});
   }
+  // Focused with nothing chosen yet: the outline stands on the first row, where the arrows start.
+  if (focused && item.current < 0) p.Dotted({inner.x, inner.y, inner.w, count > 0 ? kListRowHeight : inner.h});
   // Where the view stands in a list longer than it: a thin bar at the right edge.
   if (count > item.VisibleRows()) {
     const std::int32_t barH = std::max(8, inner.h * item.VisibleRows() / count);

@@ -1,6 +1,7 @@
 // The dialogs in a real window on a virtual X server, driven by key presses and mouse clicks sent
 // through XTest: the launcher (in a window and in full screen), the name entry and the stage file
-// dialog. A picture of each dialog as the window shows it is kept in test_output/dialog_*.png.
+// dialog (by the mouse, and by keys alone in full screen). A picture of each dialog as the window
+// shows it is kept in test_output/dialog_*.png.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,6 +188,31 @@ class DialogWindowTest : public XServerTest {
     EXPECT_TRUE(shown) << "the dialog never showed";
   }
 
+  // The stage file dialog over data\stg4, as free play opens it; the choice goes into buffer.
+  std::int32_t OpenStageDialog(char (&buffer)[kFileDialogBufferSize]) {
+    static const char filter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0*.stg4_*;*.rpl4_*\0";
+    return OpenFileDialog(&Screen(), buffer, "data\\stg4\\", SJ("ステージファイルの選択").c_str(), filter,
+                          "stg4_*;rpl4_*", 0, nullptr);
+  }
+
+  // The game frame shown full screen on the whole 800 x 600 screen.
+  void GoFullScreen() {
+    Screen().SetFullScreen(true);
+    Screen().ShowPendingFrame();
+    ShowGameFrame();
+    // The virtual server has no window manager to give a full-screen window the whole screen: the
+    // test does it.
+    XMoveResizeWindow(m_X, m_Window, 0, 0, 800, 600);
+    XSync(m_X, False);
+    std::vector<HostWindowEvent> events;
+    Within(2000, [&] {
+      PumpHostWindowEvents(events);
+      XWindowAttributes a;
+      return XGetWindowAttributes(m_X, m_Window, &a) && a.width == 800;
+    });
+    SDL_GetWindowSize(static_cast<cSdlScreen&>(Screen()).Window(), &m_WindowW, &m_WindowH);
+  }
+
   Window m_Window = 0;
   int m_WindowW = 640;
   int m_WindowH = 480;
@@ -194,6 +220,8 @@ class DialogWindowTest : public XServerTest {
 
 // The launcher at its place: outer top-left (133, 104), with a title bar.
 constexpr sDialogAt kLauncher{133, 104, true};
+// The file dialog is 260 x 172 units with a title bar, centred in the frame.
+constexpr sDialogAt kFileDialog{(640 - 396) / 2, (480 - 283) / 2, true};
 
 TEST_F(DialogWindowTest, TheLauncherIsAnsweredWithTheMouse) {
   ShowGameFrame();
@@ -214,20 +242,7 @@ TEST_F(DialogWindowTest, TheLauncherIsAnsweredWithTheMouse) {
 }
 
 TEST_F(DialogWindowTest, TheLauncherWorksWithKeysInFullScreen) {
-  Screen().SetFullScreen(true);
-  Screen().ShowPendingFrame();
-  ShowGameFrame();
-  // The virtual server has no window manager to give a full-screen window the whole screen: the test
-  // does it.
-  XMoveResizeWindow(m_X, m_Window, 0, 0, 800, 600);
-  XSync(m_X, False);
-  std::vector<HostWindowEvent> events;
-  Within(2000, [&] {
-    PumpHostWindowEvents(events);
-    XWindowAttributes a;
-    return XGetWindowAttributes(m_X, m_Window, &a) && a.width == 800;
-  });
-  SDL_GetWindowSize(static_cast<cSdlScreen&>(Screen()).Window(), &m_WindowW, &m_WindowH);
+  GoFullScreen();
   ASSERT_EQ(m_WindowW, 800);
   g_System.m_Title = SJ("全画面");
   fs::create_directories("user_data");
@@ -274,16 +289,10 @@ TEST_F(DialogWindowTest, TheStageDialogListsTheStagesAndADoubleClickChoosesOne) 
   WriteHostFile("data/stg4/first.stg4_1", "1");
   WriteHostFile("data/stg4/second.stg4_1", "2");
   ShowGameFrame();
-  const char filter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0*.stg4_*;*.rpl4_*\0";
-  // The file dialog is 260 x 172 units with a title bar, centred in the frame.
-  const sDialogAt at{(640 - 396) / 2, (480 - 283) / 2, true};
+  const sDialogAt& at = kFileDialog;
   char buffer[kFileDialogBufferSize] = {};
   std::int32_t chosen = -1;
-  Drive({at.x + 5, at.y + 270},
-        [&] {
-          chosen = OpenFileDialog(&Screen(), buffer, "data\\stg4\\", SJ("ステージファイルの選択").c_str(), filter,
-                                  "stg4_*;rpl4_*", 0, nullptr);
-        },
+  Drive({at.x + 5, at.y + 270}, [&] { chosen = OpenStageDialog(buffer); },
         [&] {
           Picture("dialog_open_stage.png");
           // Rows: [..], then the two stages; the second row is the newer or the first by name.
@@ -296,12 +305,29 @@ TEST_F(DialogWindowTest, TheStageDialogListsTheStagesAndADoubleClickChoosesOne) 
 
   // Escape cancels and changes nothing.
   std::memset(buffer, 'x', 4);
-  Drive({at.x + 5, at.y + 270},
-        [&] {
-          chosen = OpenFileDialog(&Screen(), buffer, "data\\stg4\\", "pick", filter, "stg4_*;rpl4_*", 0, nullptr);
-        },
-        [&] { Key(XK_Escape); });
+  Drive({at.x + 5, at.y + 270}, [&] { chosen = OpenStageDialog(buffer); }, [&] { Key(XK_Escape); });
   EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(DialogWindowTest, TheFileListIsWorkedWithKeysAloneInFullScreen) {
+  WriteHostFile("data/stg4/first.stg4_1", "1");
+  WriteHostFile("data/stg4/second.stg4_1", "2");
+  fs::last_write_time(m_Folder / "data/stg4/first.stg4_1", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  GoFullScreen();
+  ASSERT_EQ(m_WindowW, 800);
+  char buffer[kFileDialogBufferSize] = {};
+  std::int32_t chosen = -1;
+  Drive({kFileDialog.x + 5, kFileDialog.y + 270}, [&] { chosen = OpenStageDialog(buffer); },
+        [&] {
+          // From the name field round past the buttons to the list; down past [..] and the newer
+          // stage to the older one.
+          for (int i = 0; i < 3; ++i) Key(XK_Tab);
+          for (int i = 0; i < 3; ++i) Key(XK_Down);
+          Picture("dialog_open_stage_keys.png");
+          Key(XK_Return);
+        });
+  EXPECT_EQ(chosen, 1);
+  EXPECT_STREQ(buffer, "data\\stg4\\first.stg4_1");
 }
 
 }  // namespace
