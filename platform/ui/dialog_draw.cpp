@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/host/glyphs.h"
 #include "platform/host/text_codec.h"
@@ -24,7 +25,7 @@ constexpr std::uint32_t kHighlight = 0xFF0A246A;
 constexpr std::uint32_t kHighlightText = 0xFFFFFFFF;
 constexpr std::uint32_t kWindow = 0xFFFFFFFF;
 
-constexpr std::int32_t kCellHeight = 12;
+constexpr std::int32_t kCellHeight = kDialogCellHeight;
 constexpr std::int32_t kEditMargin = 3;
 constexpr std::int32_t kCheckSize = 13;
 
@@ -258,6 +259,24 @@ std::int32_t DialogTextWidth(std::string_view text) {
   return width;
 }
 
+std::vector<std::string_view> DialogTextLines(std::string_view text, std::int32_t width) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t cut = 0;
+    std::size_t fits = 0;
+    while (cut < text.size() && text[cut] != '\n') {
+      std::size_t length = 1;
+      CodeAt(text, cut, &length);
+      if (DialogTextWidth(text.substr(0, cut + length)) > width && fits > 0) break;
+      cut += length;
+      fits = cut;
+    }
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(std::min(text.size(), cut + (cut < text.size() && text[cut] == '\n' ? 1 : 0)));
+  }
+  return lines;
+}
+
 std::int32_t EditScrollOffset(const sDialogItem& item) {
   const std::int32_t room = item.rect.w - 2 * kEditMargin - 1;
   const std::int32_t caretX = DialogTextWidth(std::string_view(item.text).substr(0, static_cast<std::size_t>(item.caret)));
@@ -305,20 +324,8 @@ void DrawDialogWindow(const cDialogWindow& window, const DialogCanvas& canvas) {
       case DialogItemKind::Static: {
         cPainter inside(canvas, client);
         std::int32_t y = r.y;
-        // Line feeds and the width of the item break a static text into lines.
-        std::string_view text(item.text);
-        while (!text.empty()) {
-          std::size_t cut = 0;
-          std::size_t fits = 0;
-          while (cut < text.size() && text[cut] != '\n') {
-            std::size_t length = 1;
-            CodeAt(text, cut, &length);
-            if (DialogTextWidth(text.substr(0, cut + length)) > r.w && fits > 0) break;
-            cut += length;
-            fits = cut;
-          }
-          inside.Text(r.x, y, text.substr(0, cut), item.enabled ? kText : kGreyText);
-          text.remove_prefix(std::min(text.size(), cut + (cut < text.size() && text[cut] == '\n' ? 1 : 0)));
+        for (std::string_view line : DialogTextLines(item.text, r.w)) {
+          inside.Text(r.x, y, line, item.enabled ? kText : kGreyText);
           y += kCellHeight;
         }
         break;

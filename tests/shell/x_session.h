@@ -68,6 +68,28 @@ inline std::string WindowTitle(::Display* x, Window w) {
   return title;
 }
 
+// The first shown top-level window that pred (window, attributes) takes, or 0.
+template <class Pred>
+Window FindShownWindow(::Display* x, Pred pred) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && pred(children[i], a))
+      found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The shown top-level window with that title (UTF-8), or 0.
+inline Window FindTitledWindow(::Display* x, const std::string& title) {
+  return FindShownWindow(x, [&](Window w, const XWindowAttributes&) { return WindowTitle(x, w) == title; });
+}
+
 // A game folder, a virtual X server and a connection to it; skipped where there is no server and in
 // the sanitizer build.
 class XServerTest : public GameFolderTest {
