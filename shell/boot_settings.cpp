@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/host/host_window.h"
+#include "project/system_data.h"
 #include "shell/main_window.h"
 #include "shell/shell_dialogs.h"
 
@@ -22,10 +23,14 @@ int cBootSettings::Load(const char* path) {
 }
 
 std::int32_t RunLauncher(const char* path) {
-  // The launcher comes before the display: the window, still hidden, shows for the dialog alone.
+  // The launcher comes before the display: the window, still hidden, shows for the dialog alone, with
+  // the title the launcher's own window had.
   cScreen* screen = g_MainWindow.Screen();
   const bool window = screen && HostScreenIsWindow(*screen);
-  if (window) ShowHostWindow(*screen, true);
+  if (window) {
+    g_MainWindow.SetTitle(g_System.m_Title);
+    ShowHostWindow(*screen, true);
+  }
   cLauncherDialog dialog(path);
   const std::intptr_t result = dialog.DoModal(0);
   if (window) ShowHostWindow(*screen, false);

@@ -32,6 +32,7 @@
 #include "shell/run_options.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
+#include "shell/window_boxes.h"
 #include "shell/window_loop.h"
 
 namespace {
@@ -160,6 +161,8 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
 
 int main(int argc, char** argv) {
   if (std::optional<int> early = PrepareRun(argc, argv)) return *early;
+  // A headless run answers its boxes itself; a windowed one draws them.
+  if (!g_RunOptions.headless) UseWindowBoxes();
   // Stage play runs the flows of its objects through the event scripts.
   InstallEventScripts();
   return FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));

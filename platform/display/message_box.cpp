@@ -1,7 +1,6 @@
-// Boxes and dialogs over a full-screen display. For a dialog the game screen makes way (the dialog
-// mode: scene ended, the cursor shown) and the dialog is drawn in the game's frame, full screen or
-// not. A message box is a window of the host: for it the window also leaves full screen, and takes
-// it again afterwards.
+// Boxes and dialogs over a full-screen display. The game screen makes way (the dialog mode: scene
+// ended, the cursor shown) and the box or dialog is drawn in the game's frame, which keeps the full
+// screen.
 #include "platform/display/blit.h"
 #include "platform/display/display.h"
 #include "platform/host/box_sink.h"
@@ -14,20 +13,18 @@ namespace {
 // The window the display runs in; null when it has none (a display without a screen).
 cScreen* DisplayWindow() { return g_DisplayParams.hWnd; }
 
-// The cursor for the dialog (the game hides it in full screen), and for a box of the host the
-// window out of full screen and back.
-void ShowDisplayWindow(bool forDialog, bool leaveFullScreen) {
-  if (cScreen* window = DisplayWindow()) {
-    if (leaveFullScreen) window->SetFullScreen(!forDialog);
-    window->SetCursorVisible(forDialog);
-  }
+// The cursor, which the game hides in full screen, for the time of the dialog.
+void ShowCursorForDialog(bool on) {
+  if (cScreen* window = DisplayWindow()) window->SetCursorVisible(on);
 }
 
-std::int32_t SetDialogMode(std::int32_t on, bool leaveFullScreen) {
+}  // namespace
+
+std::int32_t DDSetDialogMode(std::int32_t on) {
   if (g_DisplayParams.windowed) return 1;
   if (DisplayIsD3D()) {
     if (on) SceneEnd();
-    ShowDisplayWindow(on != 0, leaveFullScreen);
+    ShowCursorForDialog(on != 0);
     return 1;
   }
   if (!g_lpDD) return 1;
@@ -37,20 +34,16 @@ std::int32_t SetDialogMode(std::int32_t on, bool leaveFullScreen) {
     const cDDSurface* primary = g_PrimarySurface.lpDDPart ? g_PrimarySurface.lpDDPart->surface.get() : nullptr;
     if (!primary || FAILED(primary->IsLost())) return 0;
   }
-  ShowDisplayWindow(on != 0, leaveFullScreen);
+  ShowCursorForDialog(on != 0);
   return 1;
 }
 
-}  // namespace
-
-std::int32_t DDSetDialogMode(std::int32_t on) { return SetDialogMode(on, false); }
-
 std::int32_t DDMesBox(const std::string& text, const std::string& caption, std::uint32_t type) {
-  if (!SetDialogMode(1, true)) {
+  if (!DDSetDialogMode(1)) {
     LogF(SJ("DDMesBox 失敗! %s, %s").c_str(), text.c_str(), caption.c_str());
     return 0;
   }
   const int answer = ShowBox(text, caption, type);
-  SetDialogMode(0, true);
+  DDSetDialogMode(0);
   return answer;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Where message boxes go. In a desktop session an SDL message box; without one (tests, headless
-// runs) the headless form: caption and text to standard error and to the trace, answered at once.
-// Every box of the program passes ShowBox, so the shell can route boxes to the window thread.
+// Where message boxes go. The shell installs the box that the program draws itself in its windows;
+// without it (tests, headless runs, a box that cannot be drawn) the headless form: caption and text
+// to standard error and to the trace, answered at once. Every box of the program passes ShowBox, so
+// the shell can route boxes to the window thread.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // Box types and answers, with the numbers the game's code uses.
@@ -33,6 +35,14 @@ int ShowBox(const std::string& text, const std::string& caption, std::uint32_t t
 // Replaces where boxes go; an empty sink restores the default.
 void SetBoxSink(BoxSink sink);
 
-// The two forms, for the shell to choose from.
-int ShowSdlBox(const std::string& text, const std::string& caption, std::uint32_t type);
+// The headless form, also what a drawn box falls back to.
 int ShowHeadlessBox(const std::string& text, const std::string& caption, std::uint32_t type);
+
+// The buttons of a box type in order, the first being the default answer; labels are UTF-8.
+struct BoxButton {
+  int id;
+  const char* label;
+};
+std::span<const BoxButton> BoxButtonsOf(std::uint32_t type);
+// The answer when a box is closed without a choice: Cancel where there is one, else the last button.
+int BoxDismissAnswer(std::uint32_t type);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host/input_devices.h"
@@ -143,7 +144,16 @@ bool GetHostMouse(cScreen& screen, std::int32_t* x, std::int32_t* y, std::uint32
   return true;
 }
 
+bool HostDesktopPresent() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
 bool HostScreenIsWindow(cScreen& screen) { return WindowOf(screen) != nullptr; }
+
+bool HostWindowShown(cScreen& screen) {
+  SDL_Window* window = WindowOf(screen);
+  if (!window) return false;
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
 
 namespace {
 

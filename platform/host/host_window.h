@@ -53,8 +53,12 @@ void MoveHostWindow(cScreen& screen, std::int32_t x, std::int32_t y);
 // The mouse over the client area (may lie outside it) and its buttons: bit 0 left, bit 1 right.
 bool GetHostMouse(cScreen& screen, std::int32_t* x, std::int32_t* y, std::uint32_t* buttons);
 
+// True in a desktop session (X11 or Wayland), where a window can be opened at all.
+bool HostDesktopPresent();
 // True when the screen is a window the player can see and use (not the headless screen).
 bool HostScreenIsWindow(cScreen& screen);
+// True when the screen is such a window and is shown now: not hidden, not minimised.
+bool HostWindowShown(cScreen& screen);
 // A point of the window (window pixels, as mouse events give it) in the frame's pixels, through the
 // same scaling and black bars the frame is shown with; false without a window. The point may lie
 // outside the frame.

@@ -147,6 +147,11 @@ void cMessageQueue::UnbindFromCurrentThread() {
   if (t_CurrentQueue == this) t_CurrentQueue = nullptr;
 }
 
+bool cMessageQueue::HasOwner() const {
+  std::lock_guard lock(m_Lock);
+  return m_Owner != std::thread::id();
+}
+
 void ReplyMessage(const HostMessage& msg, std::intptr_t result) {
   if (msg.reply) msg.reply->Finish(result);
 }

@@ -67,6 +67,8 @@ class cMessageQueue {
   void BindToCurrentThread(MessageHandler handler = {});
   // Undoes BindToCurrentThread on the calling thread.
   void UnbindFromCurrentThread();
+  // True while a thread owns the queue: only then does a send from another thread get an answer.
+  bool HasOwner() const;
 
  private:
   mutable std::mutex m_Lock;

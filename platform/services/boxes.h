@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes of the game. While the display runs full screen a box is drawn by the display
-// library inside the game screen; otherwise it is the host's box.
+// Message boxes of the game. While the display runs full screen a box goes through the display
+// library, which makes way for it; either way it is shown by the host's box (ShowBox).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/host/glyphs.h"
 #include "platform/host/text_codec.h"
@@ -24,7 +25,7 @@ constexpr std::uint32_t kHighlight = 0xFF0A246A;
 constexpr std::uint32_t kHighlightText = 0xFFFFFFFF;
 constexpr std::uint32_t kWindow = 0xFFFFFFFF;
 
-constexpr std::int32_t kCellHeight = 12;
+constexpr std::int32_t kCellHeight = kDialogCellHeight;
 constexpr std::int32_t kEditMargin = 3;
 constexpr std::int32_t kCheckSize = 13;
 
@@ -233,6 +234,8 @@ void DrawList(cPainter& outer, const DialogCanvas& canvas, const sDialogItem& it
            chosen && focused ? kHighlightText : kText);
     if (chosen && focused) p.Dotted({inner.x, y, inner.w, kListRowHeight});
   }
+  // Focused with nothing chosen yet: the outline stands on the first row, where the arrows start.
+  if (focused && item.current < 0) p.Dotted({inner.x, inner.y, inner.w, count > 0 ? kListRowHeight : inner.h});
   // Where the view stands in a list longer than it: a thin bar at the right edge.
   if (count > item.VisibleRows()) {
     const std::int32_t barH = std::max(8, inner.h * item.VisibleRows() / count);
@@ -254,6 +257,24 @@ std::int32_t DialogTextWidth(std::string_view text) {
     width += font->Glyph(code).advance;
   }
   return width;
+}
+
+std::vector<std::string_view> DialogTextLines(std::string_view text, std::int32_t width) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t cut = 0;
+    std::size_t fits = 0;
+    while (cut < text.size() && text[cut] != '\n') {
+      std::size_t length = 1;
+      CodeAt(text, cut, &length);
+      if (DialogTextWidth(text.substr(0, cut + length)) > width && fits > 0) break;
+      cut += length;
+      fits = cut;
+    }
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(std::min(text.size(), cut + (cut < text.size() && text[cut] == '\n' ? 1 : 0)));
+  }
+  return lines;
 }
 
 std::int32_t EditScrollOffset(const sDialogItem& item) {
@@ -303,20 +324,8 @@ void DrawDialogWindow(const cDialogWindow& window, const DialogCanvas& canvas) {
       case DialogItemKind::Static: {
         cPainter inside(canvas, client);
         std::int32_t y = r.y;
-        // Line feeds and the width of the item break a static text into lines.
-        std::string_view text(item.text);
-        while (!text.empty()) {
-          std::size_t cut = 0;
-          std::size_t fits = 0;
-          while (cut < text.size() && text[cut] != '\n') {
-            std::size_t length = 1;
-            CodeAt(text, cut, &length);
-            if (DialogTextWidth(text.substr(0, cut + length)) > r.w && fits > 0) break;
-            cut += length;
-            fits = cut;
-          }
-          inside.Text(r.x, y, text.substr(0, cut), item.enabled ? kText : kGreyText);
-          text.remove_prefix(std::min(text.size(), cut + (cut < text.size() && text[cut] == '\n' ? 1 : 0)));
+        for (std::string_view line : DialogTextLines(item.text, r.w)) {
+          inside.Text(r.x, y, line, item.enabled ? kText : kGreyText);
           y += kCellHeight;
         }
         break;

@@ -4,6 +4,7 @@
 // the dialog font of the project's dialogs ("ＭＳ Ｐゴシック" 9 points, a 12-pixel cell).
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/screen.h"
 
@@ -18,9 +19,15 @@ struct DialogCanvas {
   std::int32_t pitch = 0;
 };
 
+// One line of text in the dialog font.
+constexpr std::int32_t kDialogCellHeight = 12;
+
 void DrawDialogWindow(const cDialogWindow& window, const DialogCanvas& canvas);
 
 // The width of a text in the dialog font (the sum of its characters' advances).
 std::int32_t DialogTextWidth(std::string_view text);
+// The lines of a static text: broken at line feeds and where the next character would pass width
+// pixels (a line keeps at least its first character).
+std::vector<std::string_view> DialogTextLines(std::string_view text, std::int32_t width);
 // How far an edit's text is shifted left so that its caret stays in view.
 std::int32_t EditScrollOffset(const sDialogItem& item);

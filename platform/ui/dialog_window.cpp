@@ -351,9 +351,9 @@ void cDialogWindow::KeyDown(int vk) {
   switch (vk) {
     case VK_TAB: MoveFocus(m_Shift ? -1 : 1); return;
     case VK_RETURN:
-      if (focused && focused->kind == DialogItemKind::List) {
+      if (focused && focused->kind == DialogItemKind::List && focused->current >= 0) {
         // Enter on a list acts on its chosen entry, as a double click does.
-        if (focused->current >= 0) Command(*focused, LBN_DBLCLK);
+        Command(*focused, LBN_DBLCLK);
         return;
       }
       DefaultButton();

@@ -6,7 +6,6 @@
 
 #include "platform/host/box_sink.h"
 #include "platform/host/game_files.h"
-#include "platform/host/host_window.h"
 #include "platform/host/text_codec.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_loop.h"
@@ -18,7 +17,6 @@ constexpr std::int32_t kFileList = 1101;
 constexpr std::int32_t kNameField = 1102;
 constexpr std::int32_t kFilterLabel = 1103;
 constexpr std::int32_t kStatusLabel = 1104;
-constexpr std::int32_t kQuestionLabel = 1200;
 
 constexpr DialogItemTemplate kFileItems[] = {
     {-1, DialogItemKind::Static, "場所:", 6, 6, 28, 10},
@@ -32,13 +30,6 @@ constexpr DialogItemTemplate kFileItems[] = {
     {IDCANCEL, DialogItemKind::PushButton, "キャンセル", 202, 154, 52, 14},
 };
 constexpr DialogTemplate kFileTemplate{900, 260, 172, true, kFileItems};
-
-constexpr DialogItemTemplate kQuestionItems[] = {
-    {kQuestionLabel, DialogItemKind::Static, "", 8, 8, 184, 30},
-    {IDYES, DialogItemKind::DefPushButton, "はい", 46, 44, 50, 14, true},
-    {IDNO, DialogItemKind::PushButton, "いいえ", 104, 44, 50, 14},
-};
-constexpr DialogTemplate kQuestionTemplate{901, 200, 64, true, kQuestionItems};
 
 std::string JoinGamePath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -71,33 +62,6 @@ bool Wildcard(std::string_view name, std::string_view pattern) {
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
 }
-
-// A Yes/No question drawn as a small dialog of its own.
-class cQuestionDialog : public cDialog {
- public:
-  cQuestionDialog(cScreen* owner, const std::string& text, const std::string& caption)
-      : m_Text(text), m_Caption(caption) {
-    Setup(kQuestionTemplate, nullptr, 0, nullptr);
-    SetIds(kQuestionTemplate.id, owner, nullptr);
-    m_Name = "confirm";
-  }
-  void OnInitDialog(std::uintptr_t wParam, std::intptr_t lParam) override {
-    cDialog::OnInitDialog(wParam, lParam);
-    Window()->SetCaption(m_Caption);
-    SetDlgItemString(Window(), kQuestionLabel, m_Text);
-    Window()->SetFocusItem(IDYES);
-  }
-  void OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override {
-    cDialog::OnCommand(wParam, lParam);
-    const std::uint32_t id = LOWORD(wParam);
-    if (id == IDYES) End(IDYES);
-    if (id == IDNO || id == IDCANCEL) End(IDNO);
-  }
-
- private:
-  std::string m_Text;
-  std::string m_Caption;
-};
 
 class cFileDialog : public cDialog {
  public:
@@ -247,7 +211,7 @@ class cFileDialog : public cDialog {
         return;
       }
       if (m_Request.overwritePrompt && GameFileExists(path) &&
-          !AskYesNo(m_Request.owner, path + SJ(" は既に存在します。\n上書きしますか？"), m_Request.title))
+          !AskYesNo(path + SJ(" は既に存在します。\n上書きしますか？"), m_Request.title))
         return;
     }
     m_Chosen = path;
@@ -301,10 +265,8 @@ bool MatchesFilePattern(std::string_view name, std::string_view patterns) {
   return false;
 }
 
-bool AskYesNo(cScreen* owner, const std::string& text, const std::string& caption) {
-  if (!owner || !HostScreenIsWindow(*owner)) return ShowBox(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
-  cQuestionDialog question(owner, text, caption);
-  return question.DoModal(0) == IDYES;
+bool AskYesNo(const std::string& text, const std::string& caption) {
+  return ShowBox(text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 std::optional<std::string> RunFileDialogWindow(const FileDialogRequest& request) {

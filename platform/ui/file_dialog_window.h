@@ -10,8 +10,6 @@
 
 #include "platform/ui/file_dialogs.h"
 
-class cScreen;
-
 // Runs the dialog for the request; the chosen game path, or nullopt when it was cancelled.
 std::optional<std::string> RunFileDialogWindow(const FileDialogRequest& request);
 
@@ -22,6 +20,5 @@ std::optional<std::string> GamePathInside(std::string_view path);
 // True when the name matches one of the patterns ("*.stg4_*;*.rpl4_*"), letters in either case.
 bool MatchesFilePattern(std::string_view name, std::string_view patterns);
 
-// Asks a question with Yes and No: drawn in the owner's window when there is one (or answered by a
-// dialog answerer), else through the message boxes. True for Yes.
-bool AskYesNo(cScreen* owner, const std::string& text, const std::string& caption);
+// Asks a question with Yes and No in a message box. True for Yes.
+bool AskYesNo(const std::string& text, const std::string& caption);

@@ -238,7 +238,7 @@ std::int32_t SaveFileDialog(cScreen* owner, std::span<char, kFileDialogBufferSiz
     return 0;
   }
   if (!answer->picked && GameFileExists(path) &&
-      !AskYesNo(owner, path + SJ(" は既に存在します。\n上書きしますか？"), request.title)) {
+      !AskYesNo(path + SJ(" は既に存在します。\n上書きしますか？"), request.title)) {
     Trace(FormatString("dialog save %s: cancelled (not replaced) %s", request.title.c_str(), path.c_str()));
     return 0;
   }

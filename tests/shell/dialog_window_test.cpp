@@ -1,6 +1,8 @@
 // The dialogs in a real window on a virtual X server, driven by key presses and mouse clicks sent
-// through XTest: the launcher (in a window and in full screen), the name entry and the stage file
-// dialog. A picture of each dialog as the window shows it is kept in test_output/dialog_*.png.
+// through XTest: the launcher (in a window and in full screen), the name entry, the stage file
+// dialog (by the mouse, and by keys alone in full screen) and the message boxes (in the game's window
+// and, before it is shown, in a window of their own). A picture of each is kept in
+// test_output/dialog_*.png and test_output/box_*.png.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,19 +11,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/host/box_sink.h"
 #include "platform/host/host_window.h"
 #include "platform/host/input_devices.h"
+#include "platform/host/message_queue.h"
 #include "platform/host/screen.h"
 #include "platform/host/text_codec.h"
 #include "platform/host/trace.h"
 #include "project/option.h"
 #include "project/system_data.h"
+#include "shell/app_state.h"
 #include "shell/boot_settings.h"
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"
+#include "shell/window_boxes.h"
 #include "shell/window_loop.h"
 #include "platform/ui/file_dialogs.h"
 #include "tests/shell/virtual_x_server.h"
@@ -130,11 +137,13 @@ class DialogWindowTest : public XServerTest {
     return WindowPixel(m_X, DefaultRootWindow(m_X), sx, sy);
   }
 
-  // The window as the X server shows it, written as a PNG file for people to look at.
-  void Picture(const char* name) {
+  // The window (the game's unless another is named) as the X server shows it, written as a PNG file
+  // for people to look at.
+  void Picture(const char* name, Window window = 0) {
+    if (!window) window = m_Window;
     XWindowAttributes a;
-    ASSERT_TRUE(XGetWindowAttributes(m_X, m_Window, &a));
-    XImage* image = XGetImage(m_X, m_Window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+    ASSERT_TRUE(XGetWindowAttributes(m_X, window, &a));
+    XImage* image = XGetImage(m_X, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                               AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
@@ -170,21 +179,61 @@ class DialogWindowTest : public XServerTest {
   // Runs dialog on this thread (the window thread) while player acts in the window once the
   // dialog's face shows at face.
   void Drive(std::pair<int, int> face, const std::function<void()>& dialog, const std::function<void()>& player) {
-    std::atomic<bool> shown{false};
+    Drive([&] { return PixelAt(face.first, face.second) == kDialogFace ? m_Window : 0; }, dialog, player);
+  }
+  // The same once shown() names the window the dialog shows in.
+  void Drive(const std::function<Window()>& shown, const std::function<void()>& dialog,
+             const std::function<void()>& player) {
+    Window in = 0;
     std::thread driver([&] {
-      shown = Within(10000, [&] { return PixelAt(face.first, face.second) == kDialogFace; });
-      if (!shown) {
+      Within(10000, [&] { return (in = shown()) != 0; });
+      if (!in) {
         // The dialog is closed, so that the test ends and reports.
         PressCloseButton(m_X, m_Window);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
         return;
       }
-      XSetInputFocus(m_X, m_Window, RevertToParent, CurrentTime);
+      XSetInputFocus(m_X, in, RevertToParent, CurrentTime);
       XSync(m_X, False);
       player();
     });
     dialog();
     driver.join();
-    EXPECT_TRUE(shown) << "the dialog never showed";
+    EXPECT_NE(in, 0u) << "the dialog never showed";
+  }
+
+  // The main window's queue served as the window loop serves it, until done holds or 20 s passed.
+  void ServeWindowQueue(const std::atomic<bool>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+      if (std::optional<HostMessage> msg = MainWindowQueue().TakeWithin(10)) DispatchMainWindowMessage(*msg);
+  }
+
+  // The stage file dialog over data\stg4, as free play opens it; the choice goes into buffer.
+  std::int32_t OpenStageDialog(char (&buffer)[kFileDialogBufferSize]) {
+    static const char filter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0*.stg4_*;*.rpl4_*\0";
+    return OpenFileDialog(&Screen(), buffer, "data\\stg4\\", SJ("ステージファイルの選択").c_str(), filter,
+                          "stg4_*;rpl4_*", 0, nullptr);
+  }
+
+  // The game frame shown full screen on the whole 800 x 600 screen.
+  void GoFullScreen() {
+    Screen().SetFullScreen(true);
+    Screen().ShowPendingFrame();
+    ShowGameFrame();
+    // The virtual server has no window manager to give a full-screen window the whole screen: the
+    // test does it.
+    XMoveResizeWindow(m_X, m_Window, 0, 0, 800, 600);
+    XSync(m_X, False);
+    std::vector<HostWindowEvent> events;
+    Within(2000, [&] {
+      PumpHostWindowEvents(events);
+      XWindowAttributes a;
+      return XGetWindowAttributes(m_X, m_Window, &a) && a.width == 800;
+    });
+    SDL_GetWindowSize(static_cast<cSdlScreen&>(Screen()).Window(), &m_WindowW, &m_WindowH);
   }
 
   Window m_Window = 0;
@@ -194,6 +243,8 @@ class DialogWindowTest : public XServerTest {
 
 // The launcher at its place: outer top-left (133, 104), with a title bar.
 constexpr sDialogAt kLauncher{133, 104, true};
+// The file dialog is 260 x 172 units with a title bar, centred in the frame.
+constexpr sDialogAt kFileDialog{(640 - 396) / 2, (480 - 283) / 2, true};
 
 TEST_F(DialogWindowTest, TheLauncherIsAnsweredWithTheMouse) {
   ShowGameFrame();
@@ -214,20 +265,7 @@ TEST_F(DialogWindowTest, TheLauncherIsAnsweredWithTheMouse) {
 }
 
 TEST_F(DialogWindowTest, TheLauncherWorksWithKeysInFullScreen) {
-  Screen().SetFullScreen(true);
-  Screen().ShowPendingFrame();
-  ShowGameFrame();
-  // The virtual server has no window manager to give a full-screen window the whole screen: the test
-  // does it.
-  XMoveResizeWindow(m_X, m_Window, 0, 0, 800, 600);
-  XSync(m_X, False);
-  std::vector<HostWindowEvent> events;
-  Within(2000, [&] {
-    PumpHostWindowEvents(events);
-    XWindowAttributes a;
-    return XGetWindowAttributes(m_X, m_Window, &a) && a.width == 800;
-  });
-  SDL_GetWindowSize(static_cast<cSdlScreen&>(Screen()).Window(), &m_WindowW, &m_WindowH);
+  GoFullScreen();
   ASSERT_EQ(m_WindowW, 800);
   g_System.m_Title = SJ("全画面");
   fs::create_directories("user_data");
@@ -274,16 +312,10 @@ TEST_F(DialogWindowTest, TheStageDialogListsTheStagesAndADoubleClickChoosesOne) 
   WriteHostFile("data/stg4/first.stg4_1", "1");
   WriteHostFile("data/stg4/second.stg4_1", "2");
   ShowGameFrame();
-  const char filter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0*.stg4_*;*.rpl4_*\0";
-  // The file dialog is 260 x 172 units with a title bar, centred in the frame.
-  const sDialogAt at{(640 - 396) / 2, (480 - 283) / 2, true};
+  const sDialogAt& at = kFileDialog;
   char buffer[kFileDialogBufferSize] = {};
   std::int32_t chosen = -1;
-  Drive({at.x + 5, at.y + 270},
-        [&] {
-          chosen = OpenFileDialog(&Screen(), buffer, "data\\stg4\\", SJ("ステージファイルの選択").c_str(), filter,
-                                  "stg4_*;rpl4_*", 0, nullptr);
-        },
+  Drive({at.x + 5, at.y + 270}, [&] { chosen = OpenStageDialog(buffer); },
         [&] {
           Picture("dialog_open_stage.png");
           // Rows: [..], then the two stages; the second row is the newer or the first by name.
@@ -296,12 +328,95 @@ TEST_F(DialogWindowTest, TheStageDialogListsTheStagesAndADoubleClickChoosesOne) 
 
   // Escape cancels and changes nothing.
   std::memset(buffer, 'x', 4);
-  Drive({at.x + 5, at.y + 270},
-        [&] {
-          chosen = OpenFileDialog(&Screen(), buffer, "data\\stg4\\", "pick", filter, "stg4_*;rpl4_*", 0, nullptr);
-        },
-        [&] { Key(XK_Escape); });
+  Drive({at.x + 5, at.y + 270}, [&] { chosen = OpenStageDialog(buffer); }, [&] { Key(XK_Escape); });
   EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(DialogWindowTest, TheFileListIsWorkedWithKeysAloneInFullScreen) {
+  WriteHostFile("data/stg4/first.stg4_1", "1");
+  WriteHostFile("data/stg4/second.stg4_1", "2");
+  fs::last_write_time(m_Folder / "data/stg4/first.stg4_1", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  GoFullScreen();
+  ASSERT_EQ(m_WindowW, 800);
+  char buffer[kFileDialogBufferSize] = {};
+  std::int32_t chosen = -1;
+  Drive({kFileDialog.x + 5, kFileDialog.y + 270}, [&] { chosen = OpenStageDialog(buffer); },
+        [&] {
+          // From the name field round past the buttons to the list; down past [..] and the newer
+          // stage to the older one.
+          for (int i = 0; i < 3; ++i) Key(XK_Tab);
+          for (int i = 0; i < 3; ++i) Key(XK_Down);
+          Picture("dialog_open_stage_keys.png");
+          Key(XK_Return);
+        });
+  EXPECT_EQ(chosen, 1);
+  EXPECT_STREQ(buffer, "data\\stg4\\first.stg4_1");
+}
+
+// The texts of the boxes below: a start-up failure and a stage that does not load.
+const char* const kBoxText = "ステージファイル data\\stg4\\無い.stg4_1 が読み込めません！\n続けますか？";
+
+TEST_F(DialogWindowTest, ABoxOfTheGameThreadIsDrawnInTheWindowAndAnsweredWithKeysOrTheMouse) {
+  ShowGameFrame();
+  g_hMainWnd = &Screen();
+  // The box's face across the middle of the frame, where the game's bands have none.
+  auto shown = [&] {
+    int face = 0;
+    for (int x = 0; x < 640; x += 4) face += PixelAt(x, 240) == kDialogFace;
+    return face > 20 ? m_Window : 0;
+  };
+  // Asked on a thread of its own, as the game thread asks: the window thread draws it.
+  auto ask = [&](std::uint32_t type) {
+    std::atomic<bool> done{false};
+    int answer = 0;
+    std::thread game([&] {
+      answer = ShowWindowBox(SJ(kBoxText), SJ("エラー"), type);
+      done = true;
+    });
+    ServeWindowQueue(done);
+    game.join();
+    return answer;
+  };
+  int answer = 0;
+  Drive(shown, [&] { answer = ask(MB_YESNO | MB_ICONQUESTION); },
+        [&] {
+          Picture("box_in_window.png");
+          Key(XK_Right);
+          Key(XK_Return);
+        });
+  EXPECT_EQ(answer, IDNO);
+
+  // One button, in the middle of the box's foot: clicked.
+  Drive(shown, [&] { answer = ask(MB_OK); },
+        [&] {
+          int foot = 479;
+          while (foot > 240 && PixelAt(320, foot) != kDialogFace) --foot;
+          Click({320, foot - 22});
+        });
+  EXPECT_EQ(answer, IDOK);
+  g_hMainWnd = nullptr;
+}
+
+TEST_F(DialogWindowTest, ABoxBeforeTheWindowIsShownComesInAWindowOfItsOwn) {
+  // The main window is still hidden, as at start-up.
+  g_hMainWnd = &Screen();
+  const char* const title = "エラー";
+  int answer = 0;
+  // Shown once the box's face is drawn in its window.
+  auto shown = [&] {
+    const Window w = FindTitledWindow(m_X, title);
+    return w && WindowPixel(m_X, w, 5, 5) == kDialogFace ? w : 0;
+  };
+  Drive(shown,
+        [&] { answer = ShowWindowBox(SJ("System.ini の読み込みに失敗しました！"), SJ(title), MB_OKCANCEL); },
+        [&] {
+          Picture("box_own_window.png", shown());
+          Key(XK_Tab);
+          Key(XK_space);
+        });
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_TRUE(Within(2000, [&] { return FindTitledWindow(m_X, title) == 0; })) << "the box's window is gone";
+  g_hMainWnd = nullptr;
 }
 
 }  // namespace

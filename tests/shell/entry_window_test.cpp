@@ -1,6 +1,7 @@
 // The real window on a virtual X server: the player opens it and shows the game in it, the close
 // button ends the program in order, a stage named on the command line plays in it as it does
-// headless, and a key pressed in the window reaches the game's input.
+// headless, a box of the start-up comes in a window of its own, and a key pressed in the window
+// reaches the game's input.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,18 +38,7 @@ namespace fs = std::filesystem;
 
 // The viewable top-level window of at least the game's size, or 0.
 Window FindGameWindow(::Display* x) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && a.width >= 640 && a.height >= 480)
-      found = children[i];
-  }
-  if (children) XFree(children);
-  return found;
+  return FindShownWindow(x, [](Window, const XWindowAttributes& a) { return a.width >= 640 && a.height >= 480; });
 }
 
 // How many colours a grid of points of the window shows.
@@ -183,6 +173,7 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
   ASSERT_TRUE(Within(20000, [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
   // The launcher's face, left of its buttons (outer top-left 133, 104 in the frame, one unit 1.5 pixels).
   ASSERT_TRUE(Within(20000, [&] { return WindowPixel(m_X, w, 143, 304) == 0xD4D0C8; })) << "no launcher";
+  EXPECT_EQ(WindowTitle(m_X, w), "ドットの大冒険") << "the window the launcher shows in has the game's title";
   EXPECT_FALSE(player.Poll().has_value());
   const int clientX = 133 + 3;
   const int clientY = 104 + 3 + 19;
@@ -200,6 +191,38 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
   ASSERT_EQ(stored.size(), 20u);
   EXPECT_EQ(stored[8], 0) << "DirectDraw";
   EXPECT_EQ(stored[12], 1) << "the launcher is not shown again";
+}
+
+void PressKey(::Display* x, Window w, KeySym sym) {
+  XSetInputFocus(x, w, RevertToParent, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(x, sym);
+  XTestFakeKeyEvent(x, code, True, 0);
+  XTestFakeKeyEvent(x, code, False, 0);
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+TEST_F(WindowTest, AStartUpBoxComesInAWindowOfItsOwnBeforeTheLauncher) {
+  if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
+  // Without System.ini the start-up says so, and goes on with the defaults: the launcher asks for
+  // the renderer.
+  fs::remove(m_Folder / "game" / "System.ini");
+  cPlayerProcess player(m_Folder / "game", {}, WindowEnv());
+  ASSERT_TRUE(player.Started());
+  Window box = 0;
+  ASSERT_TRUE(Within(20000, [&] { return (box = FindTitledWindow(m_X, "エラー")) != 0; })) << "no box came up";
+  const fs::path shot = headless_run::s_OutputFolder / "box_startup.png";
+  EXPECT_TRUE(Within(5000, [&] { return WindowColours(m_X, box) > 3; })) << "the box shows nothing";
+  EXPECT_TRUE(SaveWindow(m_X, box, shot)) << "kept for people to look at: " << shot;
+  PressKey(m_X, box, XK_Return);
+  Window w = 0;
+  ASSERT_TRUE(Within(20000, [&] { return (w = FindGameWindow(m_X)) != 0 && WindowPixel(m_X, w, 143, 304) == 0xD4D0C8; }))
+      << "no launcher after the box";
+  PressKey(m_X, w, XK_Escape);
+  EXPECT_EQ(player.Wait(30), 0);
+  std::ifstream in(m_Folder / "game" / "Report_Game.txt", std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(report.find("System.ini の読み込みに失敗しました！"), std::string::npos) << report;
 }
 
 TEST_F(WindowTest, AReplayPlaysInTheWindowWithTheDigestsItHasHeadless) {

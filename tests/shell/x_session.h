@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "tests/shell/virtual_x_server.h"
@@ -49,6 +50,44 @@ inline unsigned long WindowPixel(::Display* x, Window w, int px, int py) {
   const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
   XDestroyImage(image);
   return p;
+}
+
+// A window's title as a window manager reads it (_NET_WM_NAME, UTF-8); empty when it has none.
+inline std::string WindowTitle(::Display* x, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(x, w, name, 0, 256, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
+          Success ||
+      !data)
+    return "";
+  std::string title(reinterpret_cast<const char*>(data), count);
+  XFree(data);
+  return title;
+}
+
+// The first shown top-level window that pred (window, attributes) takes, or 0.
+template <class Pred>
+Window FindShownWindow(::Display* x, Pred pred) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && pred(children[i], a))
+      found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The shown top-level window with that title (UTF-8), or 0.
+inline Window FindTitledWindow(::Display* x, const std::string& title) {
+  return FindShownWindow(x, [&](Window w, const XWindowAttributes&) { return WindowTitle(x, w) == title; });
 }
 
 // A game folder, a virtual X server and a connection to it; skipped where there is no server and in

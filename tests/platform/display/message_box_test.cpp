@@ -17,7 +17,7 @@ class MessageBoxTest : public DrawTest {
   ScreenState m_StateDuringBox;
 };
 
-TEST_F(MessageBoxTest, FullScreenBoxesLeaveTheGameScreenAndComeBackWithTheAnswer) {
+TEST_F(MessageBoxTest, FullScreenBoxesAreShownInTheGameScreenAndComeBackWithTheAnswer) {
   for (BackEnd backEnd : {BackEnd::DirectDraw, BackEnd::Direct3D}) {
     m_Boxes.clear();
     if (backEnd == BackEnd::Direct3D)
@@ -32,7 +32,7 @@ TEST_F(MessageBoxTest, FullScreenBoxesLeaveTheGameScreenAndComeBackWithTheAnswer
     EXPECT_EQ(MesBox("text", "caption", MB_YESNO), IDNO) << BackEndName(static_cast<int>(backEnd));
     ASSERT_EQ(m_Boxes.size(), 1u);
     EXPECT_EQ(m_Boxes[0], "caption: text");
-    EXPECT_FALSE(m_StateDuringBox.fullScreen);
+    EXPECT_TRUE(m_StateDuringBox.fullScreen) << "the box is drawn in the game's frame";
     EXPECT_TRUE(m_StateDuringBox.cursorVisible);
     EXPECT_TRUE(m_Screen.State().fullScreen);
     EXPECT_FALSE(m_Screen.State().cursorVisible);

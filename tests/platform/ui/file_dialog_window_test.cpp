@@ -13,6 +13,7 @@
 #include "platform/host/game_files.h"
 #include "platform/host/input_devices.h"
 #include "platform/host/trace.h"
+#include "platform/ui/dialog_draw.h"
 #include "platform/ui/dialog_loop.h"
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/keyboard_hook.h"
@@ -114,6 +115,43 @@ TEST_F(FileDialogWindowTest, AFileIsChosenByNameOrFromTheList) {
                   w.MouseDown(c.x + list.x + 20, row(1), 1, 2);
                 }),
             "data\\stg4\\sub\\d.stg4_1");
+}
+
+TEST_F(FileDialogWindowTest, TheListIsWorkedWithKeysAlone) {
+  // Tab from the name field past the buttons round to the list, which shows its focus on the first
+  // row before anything is chosen; the arrows choose, Enter enters a folder or takes a file.
+  std::uint32_t outline = 0;
+  EXPECT_EQ(Run(Request(FileDialogKind::kOpen),
+                [&](cDialogWindow& w) {
+                  for (int i = 0; i < 3; ++i) Key(w, VK_TAB);
+                  ASSERT_EQ(w.Focus(), kList);
+                  std::vector<std::uint32_t> frame(640 * 480, 0xFF000000u);
+                  DrawDialogWindow(w, {frame.data(), 640, 480, 640});
+                  const ScreenRect c = w.ClientRect();
+                  const ScreenRect list = w.Item(kList)->rect;
+                  outline = frame[static_cast<std::size_t>((c.y + list.y + 2) * 640 + c.x + list.x + 2)];
+                  Key(w, VK_DOWN);
+                  Key(w, VK_RETURN);
+                  EXPECT_EQ(w.ItemText(1100), "\\data") << "[..] entered";
+                  for (int i = 0; i < 2; ++i) Key(w, VK_DOWN);
+                  Key(w, VK_RETURN);
+                  EXPECT_EQ(w.ItemText(1100), "\\data\\stg4");
+                  for (int i = 0; i < 4; ++i) Key(w, VK_DOWN);
+                  Key(w, VK_RETURN);
+                }),
+            "data\\stg4\\a.stg4_1");
+  EXPECT_EQ(outline, 0xFF000000u) << "the focus outline on the first row";
+  // Enter on the list with nothing chosen is the default button: it opens what the field names.
+  EXPECT_EQ(Run(Request(FileDialogKind::kOpen),
+                [](cDialogWindow& w) {
+                  DeliverDialogText(w, "b.rpl4_2");
+                  DeliverDialogKey(w, VK_SHIFT, true);
+                  Key(w, VK_TAB);
+                  DeliverDialogKey(w, VK_SHIFT, false);
+                  ASSERT_EQ(w.Focus(), kList);
+                  Key(w, VK_RETURN);
+                }),
+            "data\\stg4\\b.rpl4_2");
 }
 
 TEST_F(FileDialogWindowTest, NothingOutsideTheGameFolderCanBeChosen) {
