@@ -155,7 +155,7 @@ TEST_F(MainWindowRequestTest, CancelledFileDialogsAnswerNotChosenAndChangeNothin
   EXPECT_FALSE(std::filesystem::exists("user_data/rpl4") && !std::filesystem::is_empty("user_data/rpl4"));
 }
 
-TEST_F(MainWindowRequestTest, AFailedLoadAnswersNotChosenAndClosesInOrder) {
+TEST_F(MainWindowRequestTest, AFailedLoadAnswersNotChosenAndTheProgramGoesOn) {
   WriteHostFile("user_data/rpl4/broken.rpl4_556", std::string("\x2C\x02\0\0\xFF\xFF\xFF\xFF", 8));
   SetFileDialogAnswerer([](const FileDialogRequest& r) -> std::optional<std::string> {
     if (r.kind == FileDialogKind::kOpen) return std::string("broken.rpl4_556");
@@ -164,7 +164,7 @@ TEST_F(MainWindowRequestTest, AFailedLoadAnswersNotChosenAndClosesInOrder) {
   const bool chosen = OnGameThread<bool>([] { return SendDialogRequest(WM_GAME_OPENREPLAY, 0); });
   EXPECT_FALSE(chosen) << "a replay that does not read is no choice";
   EXPECT_EQ(g_DialogChosen.load(), 0);
-  EXPECT_GE(TakePosted(WM_CLOSE), 1);
+  EXPECT_EQ(TakePosted(WM_CLOSE), 0) << "after its box the title menu stays";
 
   // A stage name that is not there is refused by the dialog itself.
   SetFileDialogAnswerer([](const FileDialogRequest&) -> std::optional<std::string> { return "missing.stg4"; });
