@@ -16,8 +16,8 @@ namespace {
 // - wooden platform, ^ spikes, F flag top, | pole, w bush, f flower, C castle wall; o coin, L extra
 // life, G goal star, * gem; H the hero, e walker, b flyer, M lift, I sign-post, t switch, k switch
 // by code, D door, K elder, T guide, g goal sign; P the shooting hero, 1..6 the turrets; A the
-// presenter, x the walker whose hits sparkle; U wings, m mask, s shell, J showman; R the hero
-// carried by the scroll, a cannon, u saucer.
+// presenter, x the walker whose hits sparkle; U wings, m mask, s shell, J showman; R the hero the
+// scroll carries, a the cannon, u the saucer.
 // Header fields this file sets beyond those the stage header names.
 constexpr auto kTimeLimitOn = static_cast<StageField>(13);
 constexpr auto kTimeLimitSeconds = static_cast<StageField>(14);
@@ -42,9 +42,9 @@ struct StagePlan {
   void (*settings)(cStageData&) = nullptr;  // the stage's own header settings, after the common ones
 };
 
-// The view moves right by itself, a dot a frame, and carries the hero along. Objects
-// draw by their priorities: the items over the characters, the shots over both. Over the hero its
-// hit box shows framed in a pulsing yellow, the small box that shots hit in a pulsing red.
+// The view moves right by itself, a dot a frame, and carries the hero along. Objects draw by their
+// priorities: the items over the characters, the shots over both. Over the hero its hit box shows
+// framed in a pulsing yellow, the small box that shots hit in a pulsing red.
 void ScrollingStage(cStageData& stage) {
   stage.SetField(kScrollModeX, 1);
   stage.SetField(kScrollSpeedXField, 10);
