@@ -157,7 +157,7 @@ rm -f "$base/Report_Game.txt" "$WORK/runs"/*
 for made in user_data/Boot.dat user_data/Option.dat user_data/story/Story01.dat user_data/challenge/Challenge.dat user_data/challenge/c03.rkg; do
   [[ -f $base/$made ]] || { echo "mutation_runs: the preparing plays did not write $made" >&2; exit 2; }
 done
-echo $(grep -v '^#' "$root/tests/replays/stages") >"$WORK/stages.txt"
+echo $(grep -v '^#' "$root/tests/replays/stages" | cut -d ' ' -f 1) >"$WORK/stages.txt"
 
 # The runs: ID FILE MODE SEED, one a line.
 n=0

@@ -5,10 +5,11 @@
 # the difference of the lists and commit them.
 #
 # For each stage named in tests/replays/stages (one a line) the stage data\stg4\STAGE.stg4 is
-# played headless with a fixed seed from tests/replays/STAGE.input, or keys.input when it has none
-# (held keys per frame, as --input takes them); the first attempt is
-# saved with F1 at its end (the last frame before the retry after a death, the stage result after a
-# clear, else near the end of the play), which gives STAGE.rpl4_556; its play-back then gives the digest list STAGE.digests.
+# played headless for FRAMES frames (or the count after its name) with a fixed seed from
+# tests/replays/STAGE.input, or keys.input when it has none (held keys per frame, as --input takes
+# them); the first attempt is saved with F1 at its end (the last frame before the retry after a
+# death, the stage result after a clear, else near the end of the play), which gives
+# STAGE.rpl4_556; its play-back then gives the digest list STAGE.digests.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,24 +48,25 @@ frame_of_state() {
     want && /^frame=/ { sub(/^frame=/, ""); print $1 + 0; exit }' "$1"
 }
 
-grep -v '^#' "$suite/stages" | while read -r stage; do
+grep -v '^#' "$suite/stages" | while read -r stage played; do
   [ -n "$stage" ] || continue
+  played=${played:-$frames}
   input="$suite/$stage.input"
   [ -f "$input" ] || input="$suite/keys.input"
   replay="user_data\\rpl4\\$stage.rpl4_556"
   echo "== $stage"
-  "$build/player" -C "$work/game" --headless --seed "$seed" --frames "$frames" --input "$input" \
+  "$build/player" -C "$work/game" --headless --seed "$seed" --frames "$played" --input "$input" \
     --trace "$work/live.txt" --trace-state "data\\stg4\\$stage.stg4"
   # F1 in the last frame of the first attempt: before the retry after a death, in the stage result
   # after a clear, else near the end of the play.
   retried=$(frame_of_state "$work/live.txt" "1 ready" 2)
   cleared=$(frame_of_state "$work/live.txt" "4 result" 1)
-  f1=$((frames - 2))
+  f1=$((played - 2))
   if [ -n "$retried" ]; then f1=$((retried - 1)); fi
   if [ -n "$cleared" ] && { [ -z "$retried" ] || [ "$cleared" -lt "$retried" ]; }; then f1=$((cleared + 1)); fi
   with_f1 "$input" "$f1" >"$work/input.txt"
   rm -f "$work/game/user_data/rpl4/$stage.rpl4_556"
-  "$build/player" -C "$work/game" --headless --seed "$seed" --frames "$frames" --input "$work/input.txt" \
+  "$build/player" -C "$work/game" --headless --seed "$seed" --frames "$played" --input "$work/input.txt" \
     --answer "save-replay=$replay" "data\\stg4\\$stage.stg4"
   cp "$work/game/user_data/rpl4/$stage.rpl4_556" "$suite/$stage.rpl4_556"
   "$build/player" -C "$work/game" --headless --replay "$replay" --record-digests "$suite/$stage.digests"

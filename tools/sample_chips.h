@@ -32,7 +32,9 @@ enum SampleCharaChip : std::int32_t {
   kCharaSign = 5,
   kCharaElder = 6,  // a bearded old man in a purple robe
   kCharaGuide = 7,  // a traveller in a green cloak and a wide hat
-  kSampleCharaChips = 8,
+  kCharaCannon = 8,  // a cannon on wheels, its barrel ahead
+  kCharaSaucer = 9,  // a flying saucer with a glass dome
+  kSampleCharaChips = 10,
 };
 
 // bmp\Item.bmp: chip n at 64-dot column n / 15 (two frames side by side), row n % 15.
@@ -48,5 +50,6 @@ enum SampleItemChip : std::int32_t {
 // Shots (bmp\Shot.bmp, 16 x 16 frames) and marks (bmp\Mark.bmp).
 constexpr std::int32_t kShotFireball = 0;
 constexpr std::int32_t kShotStar = 1;
+constexpr std::int32_t kShotOrb = 2;  // the homing shots: a glowing pink orb
 constexpr std::int32_t kMarkArrow = 1;
 constexpr std::int32_t kMarkExclaim = 2;

@@ -2,7 +2,9 @@
 // button held and jumps on the first; walkers walk and turn at walls; the flyer swoops; the lift
 // rides back and forth; the sign-post shows a message when touched, the goal sign clears the stage;
 // on the firing stage a hero shoots and swings a sword while turrets fire their patterns; switches
-// count up to open a door; an elder and a guide talk; a presenter shows pictures and runs effects. Items give score, a life, or clear the stage.
+// count up to open a door; an elder and a guide talk; a presenter shows pictures and runs effects; on
+// the scrolling stage a cannon aims at the hero and a saucer sends shots that home in. Items give
+// score, a life, or clear the stage.
 #include <memory>
 
 #include "platform/host/text_codec.h"
@@ -13,6 +15,7 @@
 #include "project/flow.h"
 #include "project/flow_command.h"
 #include "project/key_condition.h"
+#include "project/move_shot_vocabulary.h"
 #include "tools/sample_chips.h"
 #include "tools/sample_parts.h"
 #include "tools/sample_records.h"
@@ -35,6 +38,7 @@ constexpr int kSlotSecondButton = kFirstButtonSlot + 2;
 constexpr std::uint8_t kDirLeft = 2;
 constexpr std::uint8_t kDirRight = 3;
 constexpr std::uint8_t kDirFront = 0;
+constexpr std::uint8_t kDirUp = 6;
 constexpr std::uint8_t kDirDown = 7;
 constexpr std::uint8_t kCircleClockwise = 0;  // the sense of a circle move
 
@@ -562,6 +566,35 @@ void ShellCommands(cItemDef& def) {
                          With(f, kFlowGameWait, {5}), With(f, kFlowShowPicture, {1, 0, 0, 0, 0, 0, 0, 100, 2, 10, 0, 1})});
 }
 
+// A shot that steers toward the hero: kind 1 turns once after `from` hbl, kind 4 homes in from `from`
+// to `to` hbl and flies straight on. Drawn in the last pass, over every character and item, where
+// the stage draws by priority.
+cFlowCommand Steered(const ShotPlan& plan, std::uint8_t kind, std::int16_t from, std::int16_t to) {
+  cFlowCommand command = Fire(plan);
+  command.m_Shot->m_MoveKind = kind;
+  command.m_Shot->m_MoveParams[0] = from;
+  command.m_Shot->m_MoveParams[1] = to;
+  command.m_Shot->m_Byte68 = 7;
+  return command;
+}
+
+// The cannon fires ahead every two and a half seconds; two hbl out of the barrel, clear of its ledge,
+// the shot turns toward the hero.
+void CannonFlows(cCharaDef& def) {
+  const ShotPlan ball{0, 1, 1, 0, 0, kDirFront, 30, 30, kShotFireball};
+  def.m_Flows.push_back(Flow(kTriggerAlways, {Wait(25), Steered(ball, kShotMoveAimHero, 2, 0)}));
+}
+
+// The saucer comes in from the right edge of the screen and rides the scroll there, bobbing, and
+// every three seconds sends an orb that homes in on the hero for ten hbl, then flies straight: the
+// hero steps aside at the last moment.
+void SaucerFlows(cCharaDef& def) {
+  def.m_Flows.push_back(Flow(kTriggerAlways, {Move(kDirLeft, 20, 10), FlowControl(kFlowStopForGood, kScopeThisFlow, 0)}));
+  def.m_Flows.push_back(Flow(kTriggerAlways, {Move(kDirUp, 5, 10), Move(kDirDown, 5, 10)}));
+  const ShotPlan orb{0, 1, 1, 0, 0, kDirFront, 20, 50, kShotOrb};
+  def.m_Flows.push_back(Flow(kTriggerAlways, {Wait(30), Steered(orb, kShotMoveHomeHero, 0, 10)}));
+}
+
 // Touching the goal sign clears the stage and goes on to the next stage of its chain.
 void GoalFlows(cCharaDef& def) {
   cFlowCommand clear = Command(kCharaCommandSet, kCharaStageClear, 1);
@@ -574,7 +607,8 @@ void GoalFlows(cCharaDef& def) {
 void AddSampleFlows(SampleChara chara, cCharaDef& def) {
   def.m_Flows.clear();
   switch (chara) {
-    case kCharaHeroDef: HeroFlows(def); break;
+    case kCharaHeroDef:
+    case kCharaRiderDef: HeroFlows(def); break;
     case kCharaWalkerDef: WalkerFlows(def); break;
     case kCharaFlyerDef: FlyerFlows(def); break;
     case kCharaCirclerDef: CirclerFlows(def); break;
@@ -596,6 +630,8 @@ void AddSampleFlows(SampleChara chara, cCharaDef& def) {
     case kCharaPresenterDef: PresenterFlows(def); break;
     case kCharaSparkWalkerDef: WalkerFlows(def); break;
     case kCharaShowmanDef: ShowmanFlows(def); break;
+    case kCharaCannonDef: CannonFlows(def); break;
+    case kCharaSaucerDef: SaucerFlows(def); break;
     default: break;
   }
 }

@@ -41,6 +41,12 @@ constexpr NamedColour kNamedColours[] = {
     {kInkFontText, {255, 255, 255}},
 };
 
+// The overlay groups by colour number: red, orange, yellow, green, sky, blue, purple, white. Each
+// group pulses: full, three quarters, half, three quarters.
+constexpr SampleColour kOverlayHues[] = {{255, 48, 48},  {255, 152, 32}, {255, 240, 64},  {64, 232, 64},
+                                         {96, 208, 255}, {64, 96, 255},  {200, 88, 255}, {255, 255, 255}};
+constexpr int kOverlayShadeQuarters[] = {4, 3, 2, 3};
+
 constexpr int kCubeSide = 5;
 constexpr int kCubeEnd = kInkCubeFirst + kCubeSide * kCubeSide * kCubeSide;
 
@@ -55,6 +61,12 @@ std::array<SampleColour, 256> BuildPalette() {
     const auto level = [](int step) { return static_cast<std::uint8_t>(step * 255 / (kCubeSide - 1)); };
     palette[static_cast<std::size_t>(i)] = {level(n / 25), level(n / 5 % 5), level(n % 5)};
   }
+  for (int group = 0; group < 8; ++group)
+    for (int shade = 0; shade < 4; ++shade) {
+      const SampleColour hue = kOverlayHues[group];
+      const auto scaled = [&](std::uint8_t v) { return static_cast<std::uint8_t>(v * kOverlayShadeQuarters[shade] / 4); };
+      palette[static_cast<std::size_t>(kInkOverlayFirst + group * 4 + shade)] = {scaled(hue.red), scaled(hue.green), scaled(hue.blue)};
+    }
   for (const NamedColour& named : kNamedColours) palette[named.ink] = named.colour;
   // At display depths above 8 bits the key is a colour, not an index: no other entry may equal it.
   for (std::size_t i = 1; i < palette.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // The 256 colours every picture of the sample game shares (it is a 256-colour project): the key
-// colour, a set of named colours the pictures are drawn with, a colour cube, the two colours of the
-// fonts and a grey ramp. bmp\plt\Palette.bmp carries them to the player.
+// colour, a set of named colours the pictures are drawn with, a colour cube, the overlay colour
+// groups, the two colours of the fonts and a grey ramp. bmp\plt\Palette.bmp carries them to the player.
 #include <array>
 #include <cstdint>
 
@@ -42,6 +42,9 @@ enum SampleInk : std::uint8_t {
   kInkWater = 26,
   kInkWaterLight = 27,
   kInkCubeFirst = 32,  // a 5 x 5 x 5 colour cube, 32 .. 156; then grey ramps up to 255
+  // Eight groups of four shades, 208 .. 239: the colours of the hero's box overlays, a framed one
+  // stepping through the shades of its group.
+  kInkOverlayFirst = 208,
   kInkFontFrame = 240,  // the fonts' window-frame colour
   kInkFontText = 241,   // the fonts' text colour
 };

@@ -66,6 +66,9 @@ constexpr CharaRow kCharas[kSampleCharaCount] = {
     {"えんしゅつか", kCharaSign, 1, 10, 0, 0, 0, 0, 0},
     {"きらきらクリボー", kCharaWalker, 1, 1, 1, 100, 0, 0, 0},
     {"てじなし", kCharaFlyer, 1, 10, 0, 0, 1, 0, 0},
+    {"ドット（スクロール）", kCharaHero, 0, 3, 0, 0, 0, 0, 1},
+    {"ねらいうちほうだい", kCharaCannon, 1, 10, 1, 0, 0, 0, 0},
+    {"おいかけUFO", kCharaSaucer, 1, 10, 0, 0, 1, 0, 0},
 };
 
 struct ItemRow {
@@ -127,12 +130,15 @@ cCharaDef SampleCharaDef(SampleChara chara) {
   // Flyers and the heroes turn to where they go; the lift, the sign-post, the turrets, the switches,
   // the door and the talkers keep their facing, and walkers turn only by their own
   // flows (at a ledge by their patrol, at a wall by their turn).
-  def.m_FixedFacing =
-      chara == kCharaHeroDef || chara == kCharaGunnerDef || chara == kCharaFlyerDef || chara == kCharaCirclerDef ? 0 : 1;
+  const bool hero = chara == kCharaHeroDef || chara == kCharaGunnerDef || chara == kCharaRiderDef;
+  def.m_FixedFacing = hero || chara == kCharaFlyerDef || chara == kCharaCirclerDef ? 0 : 1;
   // The hero is alone in its collision group: every other character can touch it.
-  if (chara == kCharaHeroDef || chara == kCharaGunnerDef) def.m_SpareByte2 = 0;
+  if (hero) def.m_SpareByte2 = 0;
   // Its hits show a sparkle where they land.
   if (chara == kCharaSparkWalkerDef) def.m_HitEffect = kEffectSparkle;
+  // The scrolling stage's hero and saucer keep their places on the screen while the stage scrolls
+  // under them, unless they move.
+  if (chara == kCharaRiderDef || chara == kCharaSaucerDef) def.m_ScrollSync = 1;
   AddSampleFlows(chara, def);
   return def;
 }

@@ -52,7 +52,12 @@ enum SampleChara : std::int16_t {
   kCharaPresenterDef = 20,
   kCharaSparkWalkerDef = 21,
   kCharaShowmanDef = 22,  // the items stage: aims, changes its looks, summons, charges and homes
-  kSampleCharaCount = 23,
+  // The scrolling stage: the hero carried along by the scroll, a cannon whose shots turn toward it,
+  // and a saucer that rides the scroll too and sends shots that home in on it.
+  kCharaRiderDef = 23,
+  kCharaCannonDef = 24,
+  kCharaSaucerDef = 25,
+  kSampleCharaCount = 26,
 };
 
 enum SampleItem : std::int16_t {

@@ -95,6 +95,8 @@ void DrawCharacterFrame(cCanvas& c, int row, int frame, int x, int y) {
     case kCharaSign: DrawSignPost(c, x, y, frame); break;
     case kCharaElder: DrawTalker(c, x, y, frame, kInkPurple, kInkWhite); break;
     case kCharaGuide: DrawTalker(c, x, y, frame, kInkGreenDark, kInkBrown); break;
+    case kCharaCannon: DrawCannon(c, x, y, frame); break;
+    case kCharaSaucer: DrawSaucer(c, x, y, frame); break;
     default: break;
   }
 }
@@ -137,6 +139,9 @@ cCanvas ShotSheet() {
     canvas.FillCircle(x + 8, 8, 6, kInkOrange);
     canvas.FillCircle(x + 8 + (frame ? 1 : -1), 8, 3, kInkYellow);
     DrawStar(canvas, x + 1 + frame, 16 + 1, 14 - 2 * frame, kInkYellow);
+    canvas.FillCircle(x + 8, 32 + 8, 6 - frame, kInkPurple);
+    canvas.FillCircle(x + 8, 32 + 8, 4 - frame, kInkPink);
+    canvas.FillCircle(x + 7, 32 + 7, 1, kInkWhite);
   }
   return canvas;
 }

@@ -96,6 +96,33 @@ void DrawLift(cCanvas& canvas, int x, int y, int frame) {
   pen.Rect(12, 21, 8, 2, kInkGreyDark);
 }
 
+void DrawCannon(cCanvas& canvas, int x, int y, int frame) {
+  const Pen pen{canvas, x, y, 1};
+  const int recoil = frame == 1 || frame == 2 ? 2 : 0;
+  // The barrel with its muzzle ring, on a carriage with one big wheel.
+  pen.Rect(4 + recoil, 9, 20, 10, kInkGreyDark);
+  pen.Rect(5 + recoil, 10, 18, 8, kInkBlueDark);
+  pen.Rect(5 + recoil, 11, 18, 2, kInkBlue);
+  pen.Rect(2 + recoil, 8, 4, 12, kInkGreyDark);
+  pen.Rect(3 + recoil, 9, 2, 10, kInkGrey);
+  pen.Rect(10, 17, 18, 6, kInkBrownDark);
+  pen.Rect(11, 18, 16, 4, kInkBrown);
+  pen.Ellipse(20, 25, 6, 6, kInkBlack);
+  pen.Ellipse(20, 25, 4, 4, kInkGrey);
+  pen.Rect(19, 24, 2, 2, kInkBlack);
+  pen.Rect(4, 29, 26, 3, kInkGreyDark);
+}
+
+void DrawSaucer(cCanvas& canvas, int x, int y, int frame) {
+  const Pen pen{canvas, x, y, 1};
+  pen.Ellipse(16, 12, 8, 7, kInkSkyLight);
+  pen.Rect(13, 8, 3, 2, kInkWhite);
+  pen.Ellipse(16, 18, 15, 5, kInkGreyDark);
+  pen.Ellipse(16, 17, 14, 4, kInkGreyLight);
+  for (int i = 0; i < 4; ++i) pen.Rect(5 + 6 * i, 17, 3, 2, i % 2 == frame % 2 ? kInkYellow : kInkRed);
+  pen.Rect(10, 22, 12, 2, kInkGrey);
+}
+
 void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra) {
   const Pen pen{canvas, x, y, 1};
   // Frames 1 and 2 nod, frame 3 raises a hand.

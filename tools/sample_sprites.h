@@ -12,6 +12,10 @@ void DrawWalker(cCanvas& canvas, int x, int y, int frame, int scale = 1);
 void DrawFlyer(cCanvas& canvas, int x, int y, int frame);
 // The moving platform character: a row of stone blocks with a face.
 void DrawLift(cCanvas& canvas, int x, int y, int frame);
+// The cannon of the scrolling stage, barrel to the left (frames 1 and 2 recoil), and its saucer
+// (the lights along its rim take turns).
+void DrawCannon(cCanvas& canvas, int x, int y, int frame);
+void DrawSaucer(cCanvas& canvas, int x, int y, int frame);
 // The sign-post character that shows the message.
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame);
 // A villager who talks: a robe of one colour, and a beard (white) or a wide hat (any other colour).

@@ -1,5 +1,5 @@
 // The sample's stages, built on a map of text rows: the meadow and its chained second half, the
-// hills, the castle, and the two challenge stages.
+// hills, the castle, the three challenge stages and the stages of free play.
 #include <string>
 #include <vector>
 
@@ -16,11 +16,20 @@ namespace {
 // - wooden platform, ^ spikes, F flag top, | pole, w bush, f flower, C castle wall; o coin, L extra
 // life, G goal star, * gem; H the hero, e walker, b flyer, M lift, I sign-post, t switch, k switch
 // by code, D door, K elder, T guide, g goal sign; P the shooting hero, 1..6 the turrets; A the
-// presenter, x the walker whose hits sparkle; U wings, m mask, s shell, J showman.
+// presenter, x the walker whose hits sparkle; U wings, m mask, s shell, J showman; R the hero the
+// scroll carries, a the cannon, u the saucer.
 // Header fields this file sets beyond those the stage header names.
 constexpr auto kTimeLimitOn = static_cast<StageField>(13);
 constexpr auto kTimeLimitSeconds = static_cast<StageField>(14);
+constexpr auto kScrollModeX = static_cast<StageField>(16);
 constexpr auto kStageNumberBanner = static_cast<StageField>(31);
+constexpr auto kShotBoxOverlayMode = static_cast<StageField>(53);
+constexpr auto kShotBoxOverlayColour = static_cast<StageField>(57);
+// A box overlay display mode (1 fills the box), and colour numbers: group n of the palette's eight
+// overlay groups.
+constexpr std::int32_t kOverlayFramed = 2;
+constexpr std::int32_t kOverlayRed = 0;
+constexpr std::int32_t kOverlayYellow = 2;
 
 struct StagePlan {
   const char* path;
@@ -30,7 +39,21 @@ struct StagePlan {
   const char* backdrop;  // first background layer
   const char* front;     // second layer, keyed; may be null
   std::vector<const char*> rows;
+  void (*settings)(cStageData&) = nullptr;  // the stage's own header settings, after the common ones
 };
+
+// The view moves right by itself, a dot a frame, and carries the hero along. Objects draw by their
+// priorities: the items over the characters, the shots over both. Over the hero its hit box shows
+// framed in a pulsing yellow, the small box that shots hit in a pulsing red.
+void ScrollingStage(cStageData& stage) {
+  stage.SetField(kScrollModeX, 1);
+  stage.SetField(kScrollSpeedXField, 10);
+  stage.SetField(kDrawByPriority, 1);
+  stage.SetField(kMainBoxOverlayMode, kOverlayFramed);
+  stage.SetField(kMainBoxOverlayColour, kOverlayYellow);
+  stage.SetField(kShotBoxOverlayMode, kOverlayFramed);
+  stage.SetField(kShotBoxOverlayColour, kOverlayRed);
+}
 
 void Place(cStageData& stage, char c, int x, int y) {
   switch (c) {
@@ -51,6 +74,7 @@ void Place(cStageData& stage, char c, int x, int y) {
     case 'G': stage.m_PlacedItems.push_back(PlacedItem(kItemGoal, x, y)); break;
     case '*': stage.m_PlacedItems.push_back(PlacedItem(kItemGem, x, y)); break;
     case 'H': stage.m_PlacedCharas.push_back(PlacedChara(kCharaHeroDef, x, y)); break;
+    case 'R': stage.m_PlacedCharas.push_back(PlacedChara(kCharaRiderDef, x, y)); break;
     case 'e': stage.m_PlacedCharas.push_back(PlacedChara(kCharaWalkerDef, x, y)); break;
     case 'b': stage.m_PlacedCharas.push_back(PlacedChara(kCharaFlyerDef, x, y)); break;
     case 'c': stage.m_PlacedCharas.push_back(PlacedChara(kCharaCirclerDef, x, y)); break;
@@ -72,6 +96,8 @@ void Place(cStageData& stage, char c, int x, int y) {
     case 'U': stage.m_PlacedItems.push_back(PlacedItem(kItemWings, x, y)); break;
     case 'm': stage.m_PlacedItems.push_back(PlacedItem(kItemMask, x, y)); break;
     case 's': stage.m_PlacedItems.push_back(PlacedItem(kItemShell, x, y)); break;
+    case 'a': stage.m_PlacedCharas.push_back(PlacedChara(kCharaCannonDef, x, y)); break;
+    case 'u': stage.m_PlacedCharas.push_back(PlacedChara(kCharaSaucerDef, x, y)); break;
     default: break;
   }
 }
@@ -109,6 +135,7 @@ bool WriteStage(const StagePlan& plan) {
   stage.m_BgLayers.clear();
   stage.m_BgLayers.push_back(ImageLayer(plan.backdrop, 0.1));
   if (plan.front) stage.m_BgLayers.push_back(ImageLayer(plan.front, 0.4));
+  if (plan.settings) plan.settings(stage);
   // Placed records name the common palette; the stage's own palette keeps its default entries.
   cPaletteBinding binding(LoadContext().stagePalette, stage.View());
   // The editing program saves a stage as numbered copies, and the world map, the challenge list
@@ -463,6 +490,29 @@ const std::vector<StagePlan>& Plans() {
            "==============================",
            "==============================",
        }},
+      // The screen scrolls by itself: two cannons on ledges aim at the hero (under a ledge it is safe from
+      // its cannon), a saucer that rides the
+      // scroll sends homing orbs, a bridge of ? blocks pays a coin for every block landed on (and one
+      // a second while the hero stands), and a walker paces over a gem that stays drawn over it.
+      {kStageScroll, 0, "じどうスクロール", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
+       {
+           "                                                            ",
+           "                                                            ",
+           "                                                            ",
+           "                                         u                  ",
+           "                                                            ",
+           "                                                       F    ",
+           "                     a       a                         |    ",
+           "                     --      --                        |    ",
+           "         o o o            o                            |    ",
+           "                                                       |    ",
+           "  R                       S                  S e *  S  | g  ",
+           "###############################?????##  ####################",
+           "===============================     ==  ====================",
+           "===============================     ==  ====================",
+           "===============================     ==  ====================",
+       },
+       ScrollingStage},
   };
   return plans;
 }

@@ -219,6 +219,31 @@ TEST_F(PlayRunTest, TheHeroShootsATurretDownAndTheTurretsShotsHurtIt) {
   ExpectStopOrder(trace);
 }
 
+// The scrolling stage with no key held: the view moves right by itself and carries the hero along
+// the floor, a dot a frame. The first cannon on screen stands on a ledge and fires ahead at the
+// ledge's height, far above the hero's head: only a shot that turns toward the hero can hurt it.
+TEST_F(PlayRunTest, TheScrollCarriesTheHeroAndTheCannonsShotTurnsTowardIt) {
+  UseSampleGame();
+  ASSERT_EQ(Run({"--headless", "--frames", "480", "data\\stg4\\scroll.stg4", "--trace", Trace(), "--trace-state"}), 0);
+  const std::vector<std::string> trace = Lines(Trace());
+  EXPECT_EQ(PlayStates(trace), (std::vector<std::string>{"0 fade-in", "1 ready", "2 play"}));
+  const std::vector<StateLine> lines = StateLines(trace);
+  ASSERT_EQ(lines.size(), 480u);
+  std::size_t carried = 1;
+  while (carried < lines.size() && lines[carried].x1 == lines[0].x1) ++carried;
+  ASSERT_LT(carried, 200u) << "carried from the start of play";
+  std::size_t hit = carried;
+  while (hit < lines.size() && lines[hit].hp == lines[0].hp) ++hit;
+  ASSERT_LT(hit, lines.size()) << "a cannon's shot struck the hero";
+  EXPECT_GT(hit, carried + 120) << "the cannon fires once it has been on screen a while";
+  for (std::size_t i = carried + 1; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].x1 - lines[i - 1].x1, 1.0) << "frame " << lines[i].frame;
+    ASSERT_GE(lines[i].y2, kFloorTop - 1) << "on the floor, frame " << lines[i].frame;
+    ASSERT_LE(lines[i].y2, kFloorTop) << "on the floor, frame " << lines[i].frame;
+  }
+  ExpectStopOrder(trace);
+}
+
 // The switch stage: two switches on the way and a third over the last cell before a door that stands
 // in a wall until a stage variable, counted up by the switches' status operations, reaches three.
 TEST_F(PlayRunTest, SwitchesCountAStageVariableThatOpensTheDoor) {

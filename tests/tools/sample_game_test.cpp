@@ -23,6 +23,7 @@
 #include "project/ed_move.h"
 #include "project/database.h"
 #include "project/load_context.h"
+#include "project/move_shot_vocabulary.h"
 #include "project/project_paths.h"
 #include "project/stage_data.h"
 #include "project/surface_descriptors.h"
@@ -252,14 +253,18 @@ TEST_F(SampleGameTest, BehaviourSurvivesReading) {
 
   const cCharaDef* hero = nullptr;
   int movers = 0, blockCharas = 0, shotRecords = 0;
+  std::set<int> shotMoves;
   for (const cCharaDef& chara : palette.m_Charas) {
     // The first player's character is the hero of the ordinary stages.
     if (hero == nullptr && chara.m_ChipIndex != 0 && chara.m_Operator == 0) hero = &chara;
-    // The firing stage's shots and sword keep their shot records.
+    // The shots and the sword keep their shot records.
     for (const cFlow& flow : chara.m_Flows)
       for (const cFlowCommand& command : flow.m_Commands)
-        if (command.m_CommandNumber == kCharaShot || command.m_CommandNumber == kCharaSword)
+        if (command.m_CommandNumber == kCharaShot || command.m_CommandNumber == kCharaSword) {
           shotRecords += command.m_Shot != nullptr ? 1 : -100;
+          if (command.m_Shot != nullptr && command.m_CommandNumber == kCharaShot)
+            shotMoves.insert(command.m_Shot->m_MoveKind);
+        }
     if (chara.m_Operator == 1 && !chara.m_Flows.empty()) ++movers;
     if (chara.m_BlockChara != 0) ++blockCharas;
   }
@@ -282,7 +287,9 @@ TEST_F(SampleGameTest, BehaviourSurvivesReading) {
   EXPECT_EQ(jumps, 1);
   EXPECT_GE(movers, 3);
   EXPECT_EQ(blockCharas, 2) << "the lift and the door";
-  EXPECT_EQ(shotRecords, 8) << "the hero's shot and sword, the six turrets' volleys";
+  EXPECT_EQ(shotRecords, 10) << "the hero's shot and sword, the six turrets' volleys, the cannon's and the saucer's";
+  // Straight shots, the cannon's that turn toward the hero once, the saucer's that home in.
+  EXPECT_EQ(shotMoves, (std::set<int>{kShotMoveStraight, kShotMoveAimHero, kShotMoveHomeHero}));
 
   int clears = 0, statusChanges = 0;
   for (const cItemDef& item : palette.m_Items)
