@@ -85,12 +85,23 @@ cCanvas BlockSheet() {
   return canvas;
 }
 
-// Frames 0-3 of one character in a 32 x 32 cell.
+// Turns a 32 x 32 cell about its upright middle.
+void MirrorCell(cCanvas& c, int x, int y) {
+  for (int j = 0; j < 32; ++j)
+    for (int i = 0; i < 16; ++i) {
+      const std::uint8_t left = c.At(x + i, y + j);
+      c.Plot(x + i, y + j, c.At(x + 31 - i, y + j));
+      c.Plot(x + 31 - i, y + j, left);
+    }
+}
+
+// Frames 0-3 of one character in a 32 x 32 cell. A sheet's cells face left (the player mirrors
+// them for a character facing right): the figures drawn looking right are turned.
 void DrawCharacterFrame(cCanvas& c, int row, int frame, int x, int y) {
   switch (row) {
-    case kCharaHero: DrawHero(c, x, y, frame); break;
+    case kCharaHero: DrawHero(c, x, y, frame); MirrorCell(c, x, y); break;
     case kCharaWalker: DrawWalker(c, x, y, frame); break;
-    case kCharaFlyer: DrawFlyer(c, x, y, frame); break;
+    case kCharaFlyer: DrawFlyer(c, x, y, frame); MirrorCell(c, x, y); break;
     case kCharaLift: DrawLift(c, x, y, frame); break;
     case kCharaSign: DrawSignPost(c, x, y, frame); break;
     case kCharaElder: DrawTalker(c, x, y, frame, kInkPurple, kInkWhite); break;
