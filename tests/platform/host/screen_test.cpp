@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/host/host_window.h"
 #include "tests/support/game_folder.h"
 
 namespace {
@@ -148,6 +149,7 @@ TEST(ScreenStateTest, ChangesAskedFromAnotherThreadWaitForTheWindowsThread) {
 void ExpectWindowShowsFrame() {
   std::unique_ptr<cSdlScreen> screen = cSdlScreen::Open("player", 640, 480, false, false);
   if (!screen) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+  ShowHostWindow(*screen, true);
   std::vector<std::uint32_t> values(640 * 480);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFF);
   sFrame frame = MakeFrame(PixelFormat::Rgb565, 640, 480, 1280, values);
