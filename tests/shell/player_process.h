@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/stall_report.h"
 #include "tests/support/child_process.h"
 
 class cPlayerProcess {
@@ -42,6 +43,10 @@ class cPlayerProcess {
     _exit(127);
   }
   ~cPlayerProcess() {
+    // A player that a failed test gives up on tells where it stands before it is ended.
+    if (m_Pid > 0 && !Poll() && testing::Test::HasFailure())
+      std::fprintf(stderr, "The player %d still runs; the stacks of its threads:\n%s", static_cast<int>(m_Pid),
+                   ThreadStacks(m_Pid).c_str());
     if (m_Pid > 0 && !m_Exit) {
       kill(m_Pid, SIGKILL);
       waitpid(m_Pid, nullptr, 0);
