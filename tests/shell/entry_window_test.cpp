@@ -18,7 +18,7 @@
 #include "platform/input/input.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/shell/player_process.h"
-#include "tests/shell/virtual_x_server.h"
+#include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
 #if PLAYER_HAVE_SAMPLE_GAME
 #include "tools/sample_game.h"

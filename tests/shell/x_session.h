@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "tests/shell/stall_report.h"
-#include "tests/shell/virtual_x_server.h"
+#include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
 
 #include <X11/Xlib.h>
