@@ -10,6 +10,7 @@
 #include "platform/display/display.h"
 #include "platform/host/message_queue.h"
 #include "platform/input/input.h"
+#include "platform/services/boxes.h"
 #include "platform/services/log.h"
 #include "platform/services/text.h"
 #include "platform/services/thread.h"
@@ -115,7 +116,9 @@ void RegisterRanking() {
   if (!SaveRankFile(g_Ranking, mode, g_SaveData.m_StageName)) {
     std::string path;
     MakeRankFilePath(path, mode, g_SaveData.m_StageName);
-    ReportLog(SJ("%s の保存に失敗しました！").c_str(), path.c_str());
+    ReportSaveFailure(path);
+    // Told before the ranking shows the entry, which lives on only until the program ends.
+    SaveFailureBox(path);
   }
   scene->m_RankRegistered = 1;
   ShowRankingScreen(*scene);

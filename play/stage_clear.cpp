@@ -9,6 +9,7 @@
 #include "platform/audio/sound_effects.h"
 #include "platform/host/clock.h"
 #include "platform/host/message_queue.h"
+#include "platform/services/boxes.h"
 #include "platform/services/format.h"
 #include "platform/services/log.h"
 #include "platform/services/paths.h"
@@ -150,7 +151,10 @@ std::int32_t AfterChallengeStage(std::int32_t stageIndex) {
   if (save.m_ChallengeOpen <= save.m_StageNumber)
     save.m_ChallengeOpen = std::min(AddToTotal(save.m_StageNumber, 1), g_System.ChallengeStages());
   const std::string& path = ProjectPathTable[kPathChallengeProgress];
-  if (!save.SaveFile(path.c_str())) ReportLog(SJ("%s の保存に失敗しました！").c_str(), path.c_str());
+  if (!save.SaveFile(path.c_str())) {
+    ReportSaveFailure(path);
+    SaveFailureBox(path);
+  }
   save.m_StageIndex = stageIndex;
   return kSceneChallenge;
 }

@@ -65,7 +65,7 @@ int cOption::Load(const char* path) {
 
 int cOption::Save(const char* path) {
   if (SaveFile(path)) return 1;
-  ReportLog(SJ("%s の保存に失敗しました！").c_str(), path ? path : "");
+  ReportSaveFailure(path ? path : "");
   return 0;
 }
 

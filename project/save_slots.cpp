@@ -4,7 +4,6 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/host/text_codec.h"
 #include "platform/services/log.h"
 #include "platform/services/text.h"
 #include "project/project_paths.h"
@@ -59,7 +58,7 @@ void UpdateSlotInfo(cSaveSlotInfo& info, const cSaveData& save) {
 bool cSaveData::SaveToSlot(std::int32_t slot) {
   const std::string path = MakeStorySlotPath(slot);
   if (!SlotInList(slot, g_SaveSlots)) {
-    ReportLog(SJ("%s の保存に失敗しました！").c_str(), path.c_str());
+    ReportSaveFailure(path);
     return false;
   }
   const SYSTEMTIME previous = m_SaveTime;
@@ -67,7 +66,7 @@ bool cSaveData::SaveToSlot(std::int32_t slot) {
   if (!SaveFile(path.c_str())) {
     // The menu must not show a save that is not on disk.
     m_SaveTime = previous;
-    ReportLog(SJ("%s の保存に失敗しました！").c_str(), path.c_str());
+    ReportSaveFailure(path);
     return false;
   }
   UpdateSlotInfo(g_SaveSlots.At(slot), *this);

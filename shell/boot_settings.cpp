@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/host/host_window.h"
+#include "platform/services/boxes.h"
+#include "platform/services/log.h"
 #include "project/system_data.h"
 #include "shell/main_window.h"
 #include "shell/shell_dialogs.h"
@@ -31,10 +33,16 @@ std::int32_t RunLauncher(const char* path) {
     g_MainWindow.SetTitle(g_System.m_Title);
     ShowHostWindow(*screen, true);
   }
-  cLauncherDialog dialog(path);
+  cLauncherDialog dialog;
   const std::intptr_t result = dialog.DoModal(0);
   if (window) ShowHostWindow(*screen, false);
-  return result == 1 ? 1 : 0;
+  if (result != 1) return 0;
+  // Told once the launcher is gone; the choice still holds for this run.
+  if (!g_BootSettings.SaveFile(path)) {
+    ReportSaveFailure(path ? path : "");
+    SaveFailureBox(path ? path : "");
+  }
+  return 1;
 }
 
 std::int32_t ChooseBootRenderer(const char* path) {

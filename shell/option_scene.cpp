@@ -9,6 +9,7 @@
 #include "platform/display/font.h"
 #include "platform/host/clock.h"
 #include "platform/host/message_queue.h"
+#include "platform/services/boxes.h"
 #include "platform/services/text.h"
 #include "project/option.h"
 #include "project/project_paths.h"
@@ -223,8 +224,9 @@ void cOptionScene::EditValue() {
 void cOptionScene::FadeOut() {
   if (!MenuFadeOutStep(kSceneOption)) return;
   RequestRestartMusic();
-  // A failed write leaves its line in the report log; the options stay in effect for this run.
-  g_Option.Save(ProjectPathTable[kPathOption].c_str());
+  // The options stay in effect for this run even when they could not be kept.
+  const std::string& path = ProjectPathTable[kPathOption];
+  if (!g_Option.Save(path.c_str())) SaveFailureBox(path);
 }
 
 void RestartMusic() {

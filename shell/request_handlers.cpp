@@ -10,6 +10,8 @@
 #include "platform/host/message_queue.h"
 #include "platform/host/text_codec.h"
 #include "platform/host/trace.h"
+#include "platform/services/boxes.h"
+#include "platform/services/log.h"
 #include "platform/ui/file_dialogs.h"
 #include "project/database.h"
 #include "project/replay.h"
@@ -106,6 +108,9 @@ void HandleSaveReplayRequest(std::uintptr_t previousAttempt) {
   cReplayRecord& record = previousAttempt ? g_PrevReplayRecord : g_ReplayRecord;
   cSaveData& progress = previousAttempt ? g_PrevStageStartSave : g_StageStartSave;
   if (!record.WriteReplayFile(path.c_str(), g_Stage, g_PlayState, progress)) {
+    // The program ends on a replay it could not keep; the player is told why first.
+    ReportSaveFailure(path);
+    SaveFailureBox(path);
     PostMainWindowMessage(WM_CLOSE, 0, 0);
     return FinishFileRequest(0);
   }

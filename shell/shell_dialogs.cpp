@@ -46,7 +46,7 @@ void WarpMouse(std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
-cLauncherDialog::cLauncherDialog(const char* path) : m_Path(path ? path : "") {
+cLauncherDialog::cLauncherDialog() {
   Setup(kLauncherTemplate, &g_MainWindow, 1, &g_WindowGroup);
   m_Name = "launcher";
   m_Direct3D.m_Value = &g_BootSettings.m_Renderer;
@@ -77,8 +77,6 @@ void cLauncherDialog::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
   switch (static_cast<std::int32_t>(LOWORD(wParam))) {
     case kLauncherStart:
       ControlsToValues();
-      // A failed write is not reported: the choice still holds for this run.
-      g_BootSettings.SaveFile(m_Path.c_str());
       End(1);
       break;
     case kLauncherQuit:

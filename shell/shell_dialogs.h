@@ -22,13 +22,12 @@ constexpr std::int32_t kNameEntryBytes = 3;
 
 class cLauncherDialog : public cDialog {
  public:
-  // path: where the start button writes the boot settings.
-  explicit cLauncherDialog(const char* path);
+  // The start button leaves the choice in g_BootSettings; the caller keeps it.
+  cLauncherDialog();
   void OnInitDialog(std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override;
 
  private:
-  std::string m_Path;
   cRadioCtrl m_Direct3D;
   cRadioCtrl m_DirectDraw;
   cCheckCtrl m_DontShow;

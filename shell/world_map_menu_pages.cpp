@@ -1,6 +1,7 @@
 // The pages that open from the world-map menu's entry list: save, auto-save and back to the title.
 #include <algorithm>
 
+#include "platform/services/boxes.h"
 #include "project/save_data.h"
 #include "project/system_data.h"
 #include "shell/menu_cursor.h"
@@ -101,6 +102,7 @@ void cWorldMapMenuScene::OnSave() {
       } else {
         g_SaveData.m_Slot = former;
         RequestSound(kMapMenuSoundRefused);
+        SaveFailureBox(MakeStorySlotPath(slot));
       }
     } else {
       RequestSound(kMapMenuSoundDecide);
@@ -145,7 +147,7 @@ void cWorldMapMenuScene::OnAutoSave() {
         // The switch is part of the slot file: the file written now must already say "on", or
         // loading it later would turn auto-save off again.
         g_SaveData.m_AutoSave = 1;
-        g_SaveData.SaveToSlot(g_SaveData.m_Slot);
+        if (!g_SaveData.SaveToSlot(g_SaveData.m_Slot)) SaveFailureBox(MakeStorySlotPath(g_SaveData.m_Slot));
       } else {
         g_SaveData.m_AutoSave = 0;
       }

@@ -152,6 +152,7 @@ void cWorldMapScene::Enter() {
   if (g_SaveData.m_AutoSave && g_SceneManager.m_Previous == kScenePlay && g_SaveData.HasSlot()) {
     const bool saved = g_SaveData.SaveToSlot(g_SaveData.m_Slot);
     Trace(FormatString("map auto-save slot %d%s", static_cast<int>(g_SaveData.m_Slot) + 1, saved ? "" : " failed"));
+    if (!saved) SaveFailureBox(MakeStorySlotPath(g_SaveData.m_Slot));
   }
   TraceCell("map enter", g_MenuCursor.current->column, g_MenuCursor.current->row);
 

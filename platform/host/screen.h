@@ -129,7 +129,8 @@ struct SDL_Texture;
 class cSdlScreen : public cScreen {
  public:
   // Opens the window on the calling thread, which must be the one that pumps the host's events.
-  // The title is code page 932. Null when the window or its renderer cannot be made.
+  // The title is code page 932. Null when the window or its renderer cannot be made. The window is
+  // hidden until ShowHostWindow shows it.
   static std::unique_ptr<cSdlScreen> Open(const std::string& title, std::int32_t width, std::int32_t height,
                                           bool fullScreen, bool vsync);
   ~cSdlScreen() override;

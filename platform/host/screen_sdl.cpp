@@ -9,7 +9,10 @@ std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int3
   auto screen = std::make_unique<cSdlScreen>(sOpenKey{}, width, height);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   screen->m_VideoStarted = true;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Made hidden: a renderer that draws through OpenGL makes the window again, and a window shown at
+  // once would flash on the screen and vanish before its successor comes (a client that found it in
+  // between holds a window that is gone).
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   std::string utf8Title = Cp932ToUtf8(title);
   screen->m_Window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screen->Width(), screen->Height(), flags);

@@ -47,6 +47,8 @@ int DebugMesBox(const char* fmt, ...) {
   return ErrBox(text);
 }
 
+int SaveFailureBox(const std::string& path) { return ErrBox(SaveFailureText(path)); }
+
 void MemoryErrBox() {
   ErrBox(SJ("メモリが不足しています！"));
   PostMainWindowMessage(WM_CLOSE, 0, 0);

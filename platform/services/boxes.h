@@ -13,6 +13,9 @@ int ErrBox(const std::string& text);
 int ErrMesBox(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 // Only while the debug log is on, so never in this system.
 int DebugMesBox(const char* fmt, ...) PLAYER_PRINTF(1, 2);
+// Tells the player that the file at path could not be saved (SaveFailureText); the writer has put
+// the line in the report log.
+int SaveFailureBox(const std::string& path);
 // "メモリが不足しています！", then WM_CLOSE to the main window.
 void MemoryErrBox();
 

@@ -71,6 +71,12 @@ int ReportLog(const char* fmt, ...) {
   return ReportLogText(text);
 }
 
+std::string SaveFailureText(const std::string& path) {
+  return FormatString(SJ("%s の保存に失敗しました！").c_str(), path.c_str());
+}
+
+int ReportSaveFailure(const std::string& path) { return ReportLogText(SaveFailureText(path)); }
+
 int ReportLogAndLog(const char* fmt, ...) {
   std::va_list args;
   va_start(args, fmt);

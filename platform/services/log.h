@@ -28,6 +28,12 @@ int ReportLogAndBox(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 // Appends a whole text as one report line; for callers that write several lines under one open.
 int ReportLogText(std::string_view text);
 
+// A file of the player's own (options, story saves, challenge progress, rankings, boot settings,
+// replays) that could not be written: "%s の保存に失敗しました！" with its path. The writer reports
+// the line; the code that asked for the save tells the player the same words (SaveFailureBox).
+std::string SaveFailureText(const std::string& path);
+int ReportSaveFailure(const std::string& path);
+
 void LogInit(unsigned enable, const std::string& fileName);
 // The text is written as it stands: it is never taken as a format.
 void Log(std::string_view text);

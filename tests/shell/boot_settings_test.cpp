@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/box_sink.h"
+#include "platform/host/text_codec.h"
 #include "platform/services/log.h"
 #include "platform/ui/dialog_loop.h"
 #include "platform/ui/dialog_window.h"
@@ -106,6 +108,22 @@ TEST_F(BootSettingsTest, TheLauncherShowsTheStoredChoiceAndStoresWhatThePlayerPi
   Answer("key:TAB,key:TAB,key:RIGHT,key:TAB,key:SPACE,key:TAB,key:RETURN");
   EXPECT_EQ(ChooseBootRenderer(kBootPath), 0);
   EXPECT_EQ(ReadHostFile("user_data/Boot.dat"), BootFile(0, 1));
+}
+
+TEST_F(BootSettingsTest, AChoiceThatCannotBeKeptHoldsForThisRunAndIsToldOnce) {
+  std::filesystem::remove_all("user_data");
+  std::vector<std::string> boxes;
+  SetBoxSink([&](const std::string& text, const std::string&, std::uint32_t) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  Answer("click:1003,click:1000");
+  EXPECT_EQ(ChooseBootRenderer(kBootPath), 0) << "DirectDraw, for this run";
+  SetBoxSink({});
+  const std::string words = "user_data\\Boot.dat の保存に失敗しました！";
+  EXPECT_EQ(boxes, std::vector<std::string>{Utf8ToCp932(words)});
+  EXPECT_NE(ReadHostFile("Report_Game.txt").find(words), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("user_data"));
 }
 
 TEST_F(BootSettingsTest, TheRecordWritesAndReadsItsTwoNumbers) {

@@ -31,7 +31,7 @@
 #include "shell/window_boxes.h"
 #include "shell/window_loop.h"
 #include "platform/ui/file_dialogs.h"
-#include "tests/shell/virtual_x_server.h"
+#include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
 
 // The X client headers come last: their macros (None, Bool, Status) would bend the names above.

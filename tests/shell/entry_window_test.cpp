@@ -1,7 +1,7 @@
 // The real window on a virtual X server: the player opens it and shows the game in it, the close
 // button ends the program in order, a stage named on the command line plays in it as it does
-// headless, a box of the start-up comes in a window of its own, and a key pressed in the window
-// reaches the game's input.
+// headless, a box of the start-up comes in a window of its own, the window is seen only once it is
+// shown, and a key pressed in the window reaches the game's input.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +18,7 @@
 #include "platform/input/input.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/shell/player_process.h"
-#include "tests/shell/virtual_x_server.h"
+#include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
 #if PLAYER_HAVE_SAMPLE_GAME
 #include "tools/sample_game.h"
@@ -248,11 +248,49 @@ TEST_F(WindowTest, AReplayPlaysInTheWindowWithTheDigestsItHasHeadless) {
   EXPECT_EQ(lines(list), headless);
 }
 
+// The windows mapped on the screen, in order, from the root's structure events read so far.
+std::vector<Window> MappedWindows(::Display* x) {
+  std::vector<Window> mapped;
+  XSync(x, False);
+  while (XPending(x)) {
+    XEvent e;
+    XNextEvent(x, &e);
+    if (e.type == MapNotify) mapped.push_back(e.xmap.window);
+  }
+  return mapped;
+}
+
+TEST_F(WindowTest, TheWindowOpensHiddenAndTheOneShownIsTheOneThatStays) {
+  XSelectInput(m_X, DefaultRootWindow(m_X), SubstructureNotifyMask);
+  XSync(m_X, False);
+  setenv("DISPLAY", m_Server->Display().c_str(), 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  std::unique_ptr<cSdlScreen> screen = cSdlScreen::Open("hidden", 640, 480, false, false);
+  ASSERT_NE(screen, nullptr) << SDL_GetError();
+  // A renderer that draws through OpenGL makes the window again: nothing may be seen of the first.
+  EXPECT_TRUE(MappedWindows(m_X).empty()) << "a window came on the screen before it was shown";
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(screen->Window(), &info));
+  ShowHostWindow(*screen, true);
+  std::vector<Window> mapped;
+  EXPECT_TRUE(Within(5000, [&] {
+    for (Window w : MappedWindows(m_X)) mapped.push_back(w);
+    return !mapped.empty();
+  }));
+  EXPECT_EQ(mapped, std::vector<Window>{info.info.x11.window});
+
+  screen.reset();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+  unsetenv("DISPLAY");
+}
+
 TEST_F(WindowTest, AKeyPressedInTheWindowReachesThePlayersInput) {
   setenv("DISPLAY", m_Server->Display().c_str(), 1);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   std::unique_ptr<cSdlScreen> screen = cSdlScreen::Open("keys", 640, 480, false, false);
   ASSERT_NE(screen, nullptr) << SDL_GetError();
+  ShowHostWindow(*screen, true);
   SetInputSource(nullptr);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -155,7 +155,7 @@ TEST_F(MainWindowRequestTest, CancelledFileDialogsAnswerNotChosenAndChangeNothin
   EXPECT_FALSE(std::filesystem::exists("user_data/rpl4") && !std::filesystem::is_empty("user_data/rpl4"));
 }
 
-TEST_F(MainWindowRequestTest, AFailedLoadAnswersNotChosenAndKeepsTheProgram) {
+TEST_F(MainWindowRequestTest, AFailedLoadAnswersNotChosenAndTheProgramGoesOnAfterItsBox) {
   WriteHostFile("user_data/rpl4/broken.rpl4_556", std::string("\x2C\x02\0\0\xFF\xFF\xFF\xFF", 8));
   SetFileDialogAnswerer([](const FileDialogRequest& r) -> std::optional<std::string> {
     if (r.kind == FileDialogKind::kOpen) return std::string("broken.rpl4_556");
@@ -164,7 +164,8 @@ TEST_F(MainWindowRequestTest, AFailedLoadAnswersNotChosenAndKeepsTheProgram) {
   const bool chosen = OnGameThread<bool>([] { return SendDialogRequest(WM_GAME_OPENREPLAY, 0); });
   EXPECT_FALSE(chosen) << "a replay that does not read is no choice";
   EXPECT_EQ(g_DialogChosen.load(), 0);
-  EXPECT_EQ(TakePosted(WM_CLOSE), 0) << "the title menu stays after the box";
+  EXPECT_EQ(m_Boxes.size(), 1u);
+  EXPECT_EQ(TakePosted(WM_CLOSE), 0) << "the title menu stays";
 
   // A stage name that is not there is refused by the dialog itself.
   SetFileDialogAnswerer([](const FileDialogRequest&) -> std::optional<std::string> { return "missing.stg4"; });
@@ -183,6 +184,19 @@ TEST_F(MainWindowRequestTest, ASavedReplayIsChosenAndWritten) {
   EXPECT_EQ(g_DialogChosen.load(), 1);
   EXPECT_TRUE(std::filesystem::exists("user_data/rpl4/mine.rpl4_556"));
   EXPECT_EQ(TakePosted(WM_CLOSE), 0);
+}
+
+TEST_F(MainWindowRequestTest, AReplayThatCannotBeWrittenIsToldOnceAndClosesInOrder) {
+  SetFileDialogAnswerer([](const FileDialogRequest&) -> std::optional<std::string> { return "mine.rpl4_556"; });
+  // A folder stands where the file being written would go.
+  std::filesystem::create_directories("user_data/rpl4/mine.rpl4_556.tmp");
+  g_SaveData.m_StageName = "c1.";
+  EXPECT_FALSE(OnGameThread<bool>([] { return SendDialogRequest(WM_GAME_SAVEREPLAY, 0); }));
+  const std::string words = "user_data\\rpl4\\mine.rpl4_556 の保存に失敗しました！";
+  EXPECT_EQ(m_Boxes, std::vector<std::string>{Utf8ToCp932("エラー: " + words)});
+  EXPECT_NE(Report().find(words), std::string::npos) << Report();
+  EXPECT_GE(TakePosted(WM_CLOSE), 1);
+  EXPECT_FALSE(std::filesystem::exists("user_data/rpl4/mine.rpl4_556"));
 }
 
 #if PLAYER_HAVE_SAMPLE_GAME

@@ -15,15 +15,22 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/stall_report.h"
+#include "tests/support/child_process.h"
+
 class cPlayerProcess {
  public:
   // Starts the player in folder with args; extra environment as NAME=VALUE pairs; its standard
-  // output into stdoutFile and its standard error into stderrFile when they are named.
+  // output into stdoutFile and its standard error into stderrFile when they are named. With
+  // dropRootRights a player started by root runs as kNobodyId, so that file permissions hold for it
+  // (it exits with kCannotDropRights when it cannot).
   cPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& args,
                  const std::vector<std::pair<std::string, std::string>>& env = {},
-                 const std::filesystem::path& stdoutFile = {}, const std::filesystem::path& stderrFile = {}) {
+                 const std::filesystem::path& stdoutFile = {}, const std::filesystem::path& stderrFile = {},
+                 bool dropRootRights = false) {
     m_Pid = fork();
     if (m_Pid != 0) return;
+    if (dropRootRights && !DropRootRights()) _exit(kCannotDropRights);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!stdoutFile.empty() && !std::freopen(stdoutFile.c_str(), "w", stdout)) _exit(126);
     if (!stderrFile.empty() && !std::freopen(stderrFile.c_str(), "w", stderr)) _exit(126);
@@ -36,6 +43,10 @@ class cPlayerProcess {
     _exit(127);
   }
   ~cPlayerProcess() {
+    // A player that a failed test gives up on tells where it stands before it is ended.
+    if (m_Pid > 0 && !Poll() && testing::Test::HasFailure())
+      std::fprintf(stderr, "The player %d still runs; the stacks of its threads:\n%s", static_cast<int>(m_Pid),
+                   ThreadStacks(m_Pid).c_str());
     if (m_Pid > 0 && !m_Exit) {
       kill(m_Pid, SIGKILL);
       waitpid(m_Pid, nullptr, 0);

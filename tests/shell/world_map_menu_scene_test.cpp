@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "platform/display/ddraw_device.h"
+#include "platform/host/text_codec.h"
 #include "platform/services/record.h"
 #include "project/common_palette.h"
 #include "project/database.h"
@@ -260,8 +261,11 @@ TEST_F(WorldMapMenuTest, AFailedSaveIsNotHeardAsSavedAndNamesNoSlot) {
   Press({'Z'});
   Press({VK_UP});
   m_Sounds.clear();
+  m_Boxes.clear();
   Press({'Z'});
   EXPECT_EQ(m_Sounds, std::vector<int>{3});
+  EXPECT_EQ(m_Boxes, std::vector<std::string>{Utf8ToCp932("エラー: user_data\\story\\Story03.dat の保存に失敗しました！")})
+      << "the player is told, once";
   EXPECT_EQ(g_SaveData.m_Slot, kNoSlot);
   EXPECT_EQ(g_SaveSlots.At(2).m_Used, 0u);
   EXPECT_EQ(Menu()->m_SubStep, 1) << "back on the list as after a save";
@@ -277,16 +281,19 @@ TEST_F(WorldMapMenuTest, AutoSaveOnWritesTheSlotWithTheSwitchOnAndOffWritesNothi
     int key;
     std::int32_t after;
     bool written;
+    bool failed = false;
   };
   const sCase cases[] = {
       {0, 1, VK_UP, 1, true},
       {1, 0, VK_DOWN, 0, false},
-      {1, 0, 0, 1, true},  // ON again saves again
+      {1, 0, 0, 1, true},              // ON again saves again
+      {0, 1, VK_UP, 1, false, true},  // no folder to save into: told in a box
   };
   for (const sCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from " << c.before << " to " << c.after);
+    SCOPED_TRACE(testing::Message() << "from " << c.before << " to " << c.after << (c.failed ? " failing" : ""));
     std::filesystem::remove_all("user_data/story");
-    std::filesystem::create_directories("user_data/story");
+    if (!c.failed) std::filesystem::create_directories("user_data/story");
+    m_Boxes.clear();
     g_SaveData.m_Slot = 2;
     g_SaveData.m_AutoSave = c.before;
     OpenMenu();
@@ -311,6 +318,7 @@ TEST_F(WorldMapMenuTest, AutoSaveOnWritesTheSlotWithTheSwitchOnAndOffWritesNothi
     EXPECT_EQ(g_MenuCursor.Depth(), 1);
     EXPECT_EQ(Row(), 1) << "back on オートセーブ";
     ASSERT_EQ(std::filesystem::exists(SlotFile(2)), c.written);
+    EXPECT_EQ(m_Boxes.size(), c.failed ? 1u : 0u);
     if (c.written) {
       cSaveData written;
       ASSERT_EQ(written.LoadFromSlot(2), 1);

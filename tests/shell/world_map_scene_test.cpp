@@ -410,6 +410,7 @@ TEST_F(WorldMapSceneTest, EnteringFromAStageAutoSaves) {
     std::int32_t autoSave;
     std::int32_t slot;
     bool written;
+    bool failed = false;
   };
   const Case cases[] = {
       {kScenePlay, 1, 2, true},
@@ -417,20 +418,25 @@ TEST_F(WorldMapSceneTest, EnteringFromAStageAutoSaves) {
       {kSceneWorldMapMenu, 1, 2, false},
       {kScenePlay, 1, kNoSlot, false},  // never saved: nothing to write into, and no failure
       {kScenePlay, 1, 400, false},      // a slot number from a damaged file
+      {kScenePlay, 1, 2, false, true},  // the story folder is not there to write into
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.previous << " " << c.autoSave << " " << c.slot);
+    SCOPED_TRACE(testing::Message() << c.previous << " " << c.autoSave << " " << c.slot << " " << c.failed);
     std::filesystem::remove_all("user_data");
-    std::filesystem::create_directories("user_data/story");
+    std::filesystem::create_directories(c.failed ? "user_data" : "user_data/story");
     const std::size_t reported = Report().size();
+    m_Boxes.clear();
     g_SaveData.m_AutoSave = c.autoSave;
     g_SaveData.m_Slot = c.slot;
     g_SceneManager.m_Previous = c.previous;
     // Written by Enter, before the first picture is drawn.
     RunFrames(1);
     EXPECT_EQ(std::filesystem::exists("user_data/story/Story03.dat"), c.written);
-    EXPECT_EQ(std::filesystem::is_empty("user_data/story"), !c.written);
-    EXPECT_EQ(Report().find("保存に失敗", reported), std::string::npos) << Report();
+    if (!c.failed) EXPECT_EQ(std::filesystem::is_empty("user_data/story"), !c.written);
+    // A failure is told once: its line in the report log and the same words in a box.
+    const std::string words = "user_data\\story\\Story03.dat の保存に失敗しました！";
+    EXPECT_EQ(Report().find(c.failed ? words : "保存に失敗", reported) != std::string::npos, c.failed) << Report();
+    EXPECT_EQ(m_Boxes, c.failed ? std::vector<std::string>{Utf8ToCp932("エラー: " + words)} : std::vector<std::string>{});
     g_SceneManager.DeleteScenes();
   }
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/shell/virtual_x_server.h"
+#include "tests/shell/stall_report.h"
+#include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
 
 #include <X11/Xlib.h>
@@ -91,10 +92,14 @@ inline Window FindTitledWindow(::Display* x, const std::string& title) {
 }
 
 // A game folder, a virtual X server and a connection to it; skipped where there is no server and in
-// the sanitizer build.
+// the sanitizer build. A test that runs past kStallSeconds ends the program with its stacks.
 class XServerTest : public GameFolderTest {
  protected:
+  // Above the longest wait that a test bounds itself (a replay played in the window: 120 s).
+  static constexpr int kStallSeconds = 150;
+
   void SetUp() override {
+    m_Watch = std::make_unique<cStallWatch>(kStallSeconds);
     GameFolderTest::SetUp();
     if (kSanitizerBuild) GTEST_SKIP() << "not in the sanitizer build";
     m_Server = std::make_unique<cVirtualXServer>();
@@ -108,8 +113,10 @@ class XServerTest : public GameFolderTest {
     m_X = nullptr;
     m_Server.reset();
     GameFolderTest::TearDown();
+    m_Watch.reset();
   }
 
+  std::unique_ptr<cStallWatch> m_Watch;
   std::unique_ptr<cVirtualXServer> m_Server;
   ::Display* m_X = nullptr;
 };

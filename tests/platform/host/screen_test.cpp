@@ -1,15 +1,14 @@
 #include "platform/host/screen.h"
 
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <thread>
 
+#include "platform/host/host_window.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/virtual_x_server.h"
 
 namespace {
 
@@ -148,6 +147,7 @@ TEST(ScreenStateTest, ChangesAskedFromAnotherThreadWaitForTheWindowsThread) {
 void ExpectWindowShowsFrame() {
   std::unique_ptr<cSdlScreen> screen = cSdlScreen::Open("player", 640, 480, false, false);
   if (!screen) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+  ShowHostWindow(*screen, true);
   std::vector<std::uint32_t> values(640 * 480);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFF);
   sFrame frame = MakeFrame(PixelFormat::Rgb565, 640, 480, 1280, values);
@@ -170,29 +170,16 @@ TEST(SdlScreenTest, OpensA640x480WindowAndShowsTheSubmittedFrame) {
 
 // The same on a real X server, a virtual one started for the test where Xvfb is installed.
 TEST(SdlScreenTest, ShowsTheFrameInAnXWindow) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-#if defined(__SANITIZE_ADDRESS__)
   // The X client libraries keep a few allocations the leak checker cannot trace back; the normal
   // build runs this test.
-  GTEST_SKIP() << "not in the sanitizer build";
-#endif
-  const std::string display = ":" + std::to_string(90 + getpid() % 500);
-  const pid_t server = fork();
-  if (server == 0) {
-    execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(server, 0);
-  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) usleep(10000);
-  setenv("DISPLAY", display.c_str(), 1);
+  if (kSanitizerBuild) GTEST_SKIP() << "not in the sanitizer build";
+  cVirtualXServer server;
+  if (!server.Available()) GTEST_SKIP() << "no virtual X server";
+  setenv("DISPLAY", server.Display().c_str(), 1);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   ExpectWindowShowsFrame();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
   unsetenv("DISPLAY");
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X server (Xvfb) for the life of the object, on a display of its own, for the tests that
 // need a real window. Available() is false where Xvfb is not installed or does not come up.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,16 +12,26 @@ class cVirtualXServer {
  public:
   cVirtualXServer() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    m_Display = ":" + std::to_string(600 + getpid() % 300);
+    // The server takes a display number that no other server holds and writes it down once it
+    // accepts clients: test programs running side by side never meet on one display.
+    int ready[2];
+    if (pipe(ready) != 0) return;
     m_Pid = fork();
     if (m_Pid == 0) {
-      execl("/usr/bin/Xvfb", "Xvfb", m_Display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+      close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    const std::string socket = "/tmp/.X11-unix/X" + m_Display.substr(1);
-    for (int i = 0; i < 500 && access(socket.c_str(), F_OK) != 0; ++i) usleep(10000);
-    m_Up = m_Pid > 0 && access(socket.c_str(), F_OK) == 0;
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (m_Pid > 0 && poll(&wait, 1, kStartMs) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    m_Up = c == '\n' && !number.empty();
+    if (m_Up) m_Display = ":" + number;
   }
   ~cVirtualXServer() {
     if (m_Pid <= 0) return;
@@ -34,6 +45,9 @@ class cVirtualXServer {
   const std::string& Display() const { return m_Display; }
 
  private:
+  // A loaded machine may take a while to start the server.
+  static constexpr int kStartMs = 20000;
+
   std::string m_Display;
   pid_t m_Pid = -1;
   bool m_Up = false;

@@ -1,0 +1,167 @@
+// The player's own files when they cannot be written, played by the real player headless on the
+// sample game: a save from the world map's menu, the options left, and a cleared challenge entered
+// in its ranking. Each is played once to write its files, then again with user_data read-only: every
+// failed save is told once, by a line in the report log and a box (in the save menu after its
+// refusal sound), and the files written before stay as they were, with nothing left beside them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/headless_run_fixture.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using namespace headless_run;
+
+// Presses key in frame f and lets it go two frames later.
+void Press(std::ostringstream& keys, int f, const char* key) { keys << f << ' ' << key << '\n' << f + 2 << '\n'; }
+
+// はじめから; on the map the menu, its save entry, slot 1 and "セーブする".
+std::string MenuSaveKeys() {
+  std::ostringstream keys;
+  Press(keys, 40, "Z");
+  Press(keys, 160, "X");
+  Press(keys, 230, "Z");
+  Press(keys, 240, "Z");
+  Press(keys, 250, "UP");
+  Press(keys, 260, "Z");
+  return keys.str();
+}
+
+// The options (the title's sixth row): the sound volume one step up, kept, and the options left.
+// Every run writes a volume other than the one the file holds.
+std::string OptionKeys() {
+  std::ostringstream keys;
+  for (int f = 40; f < 60; f += 4) Press(keys, f, "DOWN");
+  Press(keys, 60, "Z");
+  Press(keys, 130, "DOWN");
+  Press(keys, 134, "Z");
+  Press(keys, 138, "UP");
+  Press(keys, 142, "Z");
+  Press(keys, 150, "X");
+  return keys.str();
+}
+
+// The challenge list (the title's third row), its third stage run to the goal sign, F3 on the result,
+// the ranking and the result left, which keeps the challenge progress.
+std::string RankingKeys() {
+  std::ostringstream keys;
+  for (int f = 40; f < 48; f += 4) Press(keys, f, "DOWN");
+  Press(keys, 48, "Z");
+  for (int f = 112; f < 120; f += 4) Press(keys, f, "DOWN");
+  Press(keys, 120, "Z");
+  keys << "300 RIGHT\n680\n";
+  Press(keys, 700, "F3");
+  Press(keys, 760, "Z");
+  Press(keys, 800, "Z");
+  return keys.str();
+}
+
+struct SaveCase {
+  const char* name;
+  std::string (*keys)();
+  int frames;
+  // The files the flow writes, in the order their failures are told.
+  std::vector<std::string> files;
+  // The save menu refuses with its sound just before the box.
+  bool refusalSound;
+};
+
+const SaveCase kCases[] = {
+    {"menu", MenuSaveKeys, 320, {"user_data\\story\\Story01.dat"}, true},
+    {"options", OptionKeys, 260, {"user_data\\Option.dat"}, false},
+    {"ranking", RankingKeys, 900, {"user_data\\challenge\\c03.rkg", "user_data\\challenge\\Challenge.dat"}, false},
+};
+
+// Every file under folder with its bytes, by its path from folder.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? FileBytes(entry.path()) : "/";
+  return files;
+}
+
+// Takes the write permission from folder and everything in it, or gives it back.
+void SetWritable(const fs::path& folder, bool writable) {
+  auto set = [&](const fs::path& p) { chmod(p.c_str(), fs::is_directory(p) ? (writable ? 0755 : 0555) : (writable ? 0644 : 0444)); };
+  set(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) set(entry.path());
+}
+
+class SaveFailureRunTest : public HeadlessRunTest {
+ protected:
+  void TearDown() override {
+    if (fs::exists(Game() / "user_data")) SetWritable(Game() / "user_data", true);
+    HeadlessRunTest::TearDown();
+  }
+  // The case played, as a user whom file permissions bind; the trace's lines (the exit code checked).
+  std::vector<std::string> Play(const SaveCase& c, const std::string& traceName) {
+    const fs::path keys = m_Folder / (std::string(c.name) + "_keys.txt");
+    std::ofstream(keys) << c.keys();
+    cPlayerProcess player(Game(),
+                          {"--headless", "--seed", "7", "--frames", std::to_string(c.frames), "--input", keys.string(),
+                           "--answer", "name-entry=type:ABC", "--trace", Trace(traceName.c_str())},
+                          Env(), {}, m_Folder / "stderr.txt", true);
+    EXPECT_TRUE(player.Started());
+    const std::optional<int> exit = player.Wait(120);
+    if (exit == kCannotDropRights) m_CannotDropRights = true;
+    EXPECT_EQ(exit, 0) << c.name << "\n" << FileBytes(m_Folder / "stderr.txt");
+    return Lines(Trace(traceName.c_str()));
+  }
+
+  bool m_CannotDropRights = false;
+};
+
+TEST_F(SaveFailureRunTest, FailedSavesAreToldOnceEachAndKeepTheFilesBefore) {
+  UseSampleGame();
+  // The player runs as a user that the folder's permissions bind, in a folder that user owns.
+  ASSERT_TRUE(GiveTreeToNobody(m_Folder));
+  for (const SaveCase& c : kCases) {
+    const std::vector<std::string> trace = Play(c, std::string(c.name) + "_written.txt");
+    if (m_CannotDropRights) GTEST_SKIP() << "running with rights that cannot be given up";
+    for (const std::string& file : c.files) {
+      std::string host = file;
+      std::replace(host.begin(), host.end(), '\\', '/');
+      ASSERT_TRUE(fs::exists(Game() / host)) << c.name << " wrote " << file;
+    }
+    EXPECT_EQ(Count(trace, "box "), 0) << c.name;
+  }
+
+  const std::map<std::string, std::string> before = Tree(Game() / "user_data");
+  SetWritable(Game() / "user_data", false);
+  for (const SaveCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> trace = Play(c, std::string(c.name) + "_refused.txt");
+    const std::string report = FileBytes(Game() / "Report_Game.txt");
+    EXPECT_EQ(Count(trace, "box "), static_cast<int>(c.files.size())) << "no other box, none twice";
+    int told = -1;
+    for (const std::string& file : c.files) {
+      const std::string words = file + " の保存に失敗しました！";
+      const int box = Find(trace, "box エラー: " + words + " -> 1");
+      EXPECT_GT(box, told) << "one box for " << file << ", in order";
+      told = box;
+      const std::size_t line = report.find(words + "\n");
+      EXPECT_NE(line, std::string::npos) << report;
+      EXPECT_EQ(report.find(words, line + 1), std::string::npos) << "reported once: " << report;
+    }
+    if (c.refusalSound) {
+      // The window thread plays it while the game thread asks for the box: other lines may come between.
+      std::string lastSound;
+      for (int i = 0; i < told; ++i)
+        if (trace[static_cast<std::size_t>(i)].starts_with("sound play ")) lastSound = trace[static_cast<std::size_t>(i)];
+      EXPECT_EQ(lastSound, "sound play 3 buffer 0") << "the refusal sound, then the box";
+      EXPECT_EQ(Find(trace, "sound play 5 buffer 0"), -1) << "not the sound of a save that worked";
+    }
+    ExpectStopOrder(trace);
+  }
+  EXPECT_EQ(Tree(Game() / "user_data"), before) << "the files before, as they were, and nothing beside them";
+}
+
+}  // namespace
