@@ -37,6 +37,8 @@ struct sPairedSums {
   typedef std::uint32_t tWords __attribute__((vector_size(32)));
   typedef float tReals __attribute__((vector_size(32)));
   static constexpr int kPlanes = 2;
+  // 1 + 2^-20: with the float's rounding the reciprocal is made larger by between 2^-21 and 2^-19.
+  static constexpr Real kLarger = 1.0f + 0x1p-20f;
 
   static void Split(const tEight& c, tWords* planes) {
     planes[0] = c & 0x00FF00FFu;
@@ -64,6 +66,8 @@ struct sSeparateSums {
   typedef std::uint64_t tWords __attribute__((vector_size(64)));
   typedef double tReals __attribute__((vector_size(64)));
   static constexpr int kPlanes = 4;
+  // Counts up to 2^28: larger by between 2^-46 and 2^-44.
+  static constexpr Real kLarger = 1.0 + 0x1p-45;
 
   static void Split(const tEight& c, tWords* planes) {
     const tWords wide = __builtin_convertvector(c, tWords);
@@ -166,16 +170,20 @@ Number* Scratch(std::size_t count) {
   return at + (8 - reinterpret_cast<std::uintptr_t>(at) / sizeof(Number) % 8) % 8;
 }
 
-// Eight pixels of row from column k as summed, the columns from count on taken as none.
-template <typename T, bool kKeyed>
+// Eight pixels of row from column k as summed; of the last eight, short of eight (kWhole false), the
+// columns from count on taken as none.
+template <bool kWhole, typename T, bool kKeyed>
 inline void CountedEight(tEight& c, const sBlurPixels<T, kKeyed>& px, const std::uint8_t* row, std::int32_t k,
                          std::int32_t count) {
   const std::uint8_t* at = row + static_cast<std::ptrdiff_t>(k) * sizeof(T);
-  if (k + 8 <= count) return px.Counted(c, at);
-  std::uint8_t padded[8 * sizeof(T)] = {};
-  std::memcpy(padded, at, static_cast<std::size_t>(count - k) * sizeof(T));
-  px.Counted(c, padded);
-  for (std::int32_t i = count - k; i < 8; ++i) c[i] = 0;
+  if constexpr (kWhole) {
+    px.Counted(c, at);
+  } else {
+    std::uint8_t padded[8 * sizeof(T)] = {};
+    std::memcpy(padded, at, static_cast<std::size_t>(count - k) * sizeof(T));
+    px.Counted(c, padded);
+    for (std::int32_t i = count - k; i < 8; ++i) c[i] = 0;
+  }
 }
 
 template <typename T, bool kKeyed, typename Sums>
@@ -198,20 +206,19 @@ template <typename T, bool kKeyed, typename Sums>
     return from.Row(a.sy + j) + static_cast<std::ptrdiff_t>(a.sx + i0) * sizeof(T);
   };
 
-  // Per plane of sums: the column sums over the window's rows, and the row's totals: totals[rx + k]
+  // The column sums over the window's rows, eight columns of each plane after another: columns k
+  // to k + 7 of plane p at sums + kPlanes k + 8 p. Per plane, the row's totals: totals[rx + k]
   // holds columns 0 to k - 1 for k in 0 .. columns, and the padding either side the totals at the
   // rectangle's edges, so that the window of column k is always totals[k + 2 rx] - totals[k]. Both
   // are written eight words at a time at whole vectors of memory.
   const std::size_t sumsLength = (static_cast<std::size_t>(columns) + 7) / 8 * 8;
   const std::size_t lead = (8 - (static_cast<std::size_t>(rx) + 1) % 8) % 8;  // totals[rx + 1] on a vector
   const std::size_t totalsLength = (lead + sumsLength + 2 * static_cast<std::size_t>(rx) + 16) / 8 * 8;
-  Word* const scratch = Scratch<Word>(kPlanes * (sumsLength + totalsLength));
-  Word* sums[kPlanes];
+  Word* const sums = Scratch<Word>(kPlanes * (sumsLength + totalsLength));
+  std::fill_n(sums, kPlanes * sumsLength, Word{0});
   Word* totals[kPlanes];
   for (int p = 0; p < kPlanes; ++p) {
-    sums[p] = scratch + p * sumsLength;
-    totals[p] = scratch + kPlanes * sumsLength + p * totalsLength + lead;
-    std::fill_n(sums[p], sumsLength, Word{0});
+    totals[p] = sums + kPlanes * sumsLength + p * totalsLength + lead;
     std::fill_n(totals[p], rx + 1, Word{0});
   }
   // Without the key a window's count is its columns times its rows: per column of the row drawn
@@ -220,29 +227,37 @@ template <typename T, bool kKeyed, typename Sums>
   Real* const reciprocals = kKeyed ? nullptr : Scratch<Real>(static_cast<std::size_t>(count) + 8);
   std::int32_t reciprocalsRows = 0;
 
+  const std::true_type yes;
+  const std::false_type no;
+  // Calls eight(whole, k) for the columns k to k + 7 of the row, eight at a time; whole is false for
+  // the last eight when they are fewer.
+  auto forEachEight = [&](auto eight) __attribute__((always_inline)) {
+    std::int32_t k = 0;
+    for (; k + 8 <= columns; k += 8) eight(yes, k);
+    if (k < columns) eight(no, k);
+  };
   // Eight columns of a row into the window's sums and eight out of them (either may be none).
-  auto moveEight = [&](auto enters, auto leaves, tWords* v, const std::uint8_t* entering, const std::uint8_t* leaving,
-                       std::int32_t k) __attribute__((always_inline)) {
+  auto moveEight = [&](auto enters, auto leaves, auto whole, tWords* v, const std::uint8_t* entering,
+                       const std::uint8_t* leaving, std::int32_t k) __attribute__((always_inline)) {
     tEight c;
     tWords split[kPlanes];
-    for (int p = 0; p < kPlanes; ++p) Load(v[p], sums[p] + k);
+    for (int p = 0; p < kPlanes; ++p) Load(v[p], sums + kPlanes * k + 8 * p);
     if constexpr (decltype(enters)::value) {
-      CountedEight(c, px, entering, k, columns), Sums::Split(c, split);
+      CountedEight<decltype(whole)::value>(c, px, entering, k, columns), Sums::Split(c, split);
       for (int p = 0; p < kPlanes; ++p) v[p] += split[p];
     }
     if constexpr (decltype(leaves)::value) {
-      CountedEight(c, px, leaving, k, columns), Sums::Split(c, split);
+      CountedEight<decltype(whole)::value>(c, px, leaving, k, columns), Sums::Split(c, split);
       for (int p = 0; p < kPlanes; ++p) v[p] -= split[p];
     }
-    for (int p = 0; p < kPlanes; ++p) Store(sums[p] + k, v[p]);
+    for (int p = 0; p < kPlanes; ++p) Store(sums + kPlanes * k + 8 * p, v[p]);
   };
   auto moveRow = [&](auto enters, auto leaves, const std::uint8_t* entering, const std::uint8_t* leaving)
       __attribute__((always_inline)) {
     tWords v[kPlanes];
-    for (std::int32_t k = 0; k < columns; k += 8) moveEight(enters, leaves, v, entering, leaving, k);
+    forEachEight([&](auto whole, std::int32_t k)
+                     __attribute__((always_inline)) { moveEight(enters, leaves, whole, v, entering, leaving, k); });
   };
-  const std::true_type yes;
-  const std::false_type no;
   // The totals along the row of eight column sums: a prefix sum within the eight plus the total
   // before them (kept apart, so that one group waits for the one before by an addition only).
   auto totalEight = [&](tWords * v, tWords * carry, std::int32_t k) __attribute__((always_inline)) {
@@ -271,16 +286,16 @@ template <typename T, bool kKeyed, typename Sums>
     if (newBottom == bottom + 1 && newTop == top + 1) {
       const std::uint8_t* entering = sourceRow(bottom++);
       const std::uint8_t* leaving = sourceRow(top++);
-      for (std::int32_t k = 0; k < columns; k += 8) {
-        moveEight(yes, yes, v, entering, leaving, k);
+      forEachEight([&](auto whole, std::int32_t k) __attribute__((always_inline)) {
+        moveEight(yes, yes, whole, v, entering, leaving, k);
         totalEight(v, carry, k);
-      }
+      });
     } else {
       for (; bottom < newBottom && top < newTop; ++bottom, ++top) moveRow(yes, yes, sourceRow(bottom), sourceRow(top));
       for (; bottom < newBottom; ++bottom) moveRow(yes, no, sourceRow(bottom), nullptr);
       for (; top < newTop; ++top) moveRow(no, yes, nullptr, sourceRow(top));
       for (std::int32_t k = 0; k < columns; k += 8) {
-        for (int p = 0; p < kPlanes; ++p) Load(v[p], sums[p] + k);
+        for (int p = 0; p < kPlanes; ++p) Load(v[p], sums + kPlanes * k + 8 * p);
         totalEight(v, carry, k);
       }
     }
@@ -290,14 +305,16 @@ template <typename T, bool kKeyed, typename Sums>
       for (std::int32_t k = 0; k < count + 8; ++k) {
         const std::int32_t i = std::min(a.outCols.first + k, a.outCols.end - 1);
         const std::int32_t windowColumns = std::min(a.srcCols.end, i + rx) - std::max(i0, i - rx);
-        reciprocals[k] = Real{1} / static_cast<Real>(windowColumns * reciprocalsRows);
+        reciprocals[k] = Real{1} / static_cast<Real>(windowColumns * reciprocalsRows) * Sums::kLarger;
       }
     }
 
-    // The means, eight pixels at a time. Each is (sum + 1/2) / count in reals: the quotient lies at
-    // least 1 / (2 count) from any whole number, far beyond the reals' rounding, so truncating it
-    // gives the integer quotient exactly. A window of no samples (its own pixel transparent) is
-    // never drawn.
+    // The means, eight pixels at a time: each sum times the reciprocal of its count made a little
+    // larger (kLarger), truncated. A quotient that is a whole number comes out just above it, beyond
+    // the reals' rounding; one short of the next whole number (by 1 / count at least) stays short
+    // of it, the enlargement of a quotient of at most 255 being far smaller. So the truncation is
+    // the integer quotient exactly. A window of no samples (its own pixel transparent) is never
+    // drawn.
     auto means = [&](tEight & q, std::int32_t k) __attribute__((always_inline)) {
       tWords w[kPlanes];
       for (int p = 0; p < kPlanes; ++p) {
@@ -309,13 +326,13 @@ template <typename T, bool kKeyed, typename Sums>
       tReals b, g, r, n, reciprocal;
       Sums::Join(w, b, g, r, n);
       if constexpr (kKeyed) {
-        reciprocal = 1 / (n < 1 ? tReals{} + 1 : n);
+        reciprocal = 1 / (n < 1 ? tReals{} + 1 : n) * Sums::kLarger;
       } else {
         Load(reciprocal, reciprocals + k);
       }
-      const tEight qb = (tEight) __builtin_convertvector((b + 0.5f) * reciprocal, tEightInts);
-      const tEight qg = (tEight) __builtin_convertvector((g + 0.5f) * reciprocal, tEightInts);
-      const tEight qr = (tEight) __builtin_convertvector((r + 0.5f) * reciprocal, tEightInts);
+      const tEight qb = (tEight) __builtin_convertvector(b * reciprocal, tEightInts);
+      const tEight qg = (tEight) __builtin_convertvector(g * reciprocal, tEightInts);
+      const tEight qr = (tEight) __builtin_convertvector(r * reciprocal, tEightInts);
       q = qb | qg << 8 | qr << 16;
     };
     const std::uint8_t* own = from.Row(a.sy + j) + static_cast<std::ptrdiff_t>(a.sx + a.outCols.first) * sizeof(T);
