@@ -25,12 +25,13 @@ enum class eRatio {
   kSpeed,  // reference / figure: above 1 the figure is faster than its yardstick
   kShare,  // figure / reference: the part of the yardstick the figure takes
 };
-// kNone: a figure shown beside its yardstick with no goal set for it.
-enum class eGoalOn { kRatioAtLeast, kFigureAtMost, kRatioBelow, kNone };
+// Every goal bounds the ratio: absolute times move with the machine's load, the ratio to a yardstick
+// timed beside the figure does not. kNone: a figure shown beside its yardstick with no goal set.
+enum class eGoalOn { kRatioAtLeast, kRatioAtMost, kRatioBelow, kNone };
 
 struct GoalRow {
   const char* what;
-  const char* cases;       // the runs it is read from; of several, the row takes the heaviest figure
+  const char* cases;       // the runs it is read from; of several, the row takes the worst ratio
   const char* figure;      // the counter measured (of "a|b", the first the case has)
   const char* reference;   // the counter of the yardstick; "" for fixedReference
   double fixedReference;   // in the row's unit, when there is no counter
@@ -41,6 +42,9 @@ struct GoalRow {
   double goal;
   const char* unit;  // of figure and reference: "us" (microseconds) or "share" (of one core)
 };
+
+// A frame loop's overhead of at most 200 us, as a speed against real time.
+constexpr double kLoopOverheadTimesRealTime = kRealTimeFrameUs / 200.0;
 
 // clang-format off
 const GoalRow kGoals[] = {
@@ -57,27 +61,29 @@ const GoalRow kGoals[] = {
     {"headless title frame, Direct3D", "^TitleFrame/1$", "", "", kRealTimeFrameUs, "real time", "x_real_time",
      eRatio::kSpeed, eGoalOn::kRatioAtLeast, 80.0, "us"},
     {"frame loop overhead, DirectDraw", "^LoopOverhead/0$", "", "", kRealTimeFrameUs, "real time", "x_real_time",
-     eRatio::kSpeed, eGoalOn::kFigureAtMost, 200.0, "us"},
+     eRatio::kSpeed, eGoalOn::kRatioAtLeast, kLoopOverheadTimesRealTime, "us"},
     {"frame loop overhead, Direct3D", "^LoopOverhead/1$", "", "", kRealTimeFrameUs, "real time", "x_real_time",
-     eRatio::kSpeed, eGoalOn::kFigureAtMost, 200.0, "us"},
+     eRatio::kSpeed, eGoalOn::kRatioAtLeast, kLoopOverheadTimesRealTime, "us"},
     {"DrawStage of the heavy stage, DirectDraw", "^DrawHeavyStage/DirectDraw/63$", "us_frame", "us_memcpy", 0, "memcpy",
-     "", eRatio::kShare, eGoalOn::kFigureAtMost, 1000.0, "us"},
+     "", eRatio::kShare, eGoalOn::kRatioAtMost, 16.0, "us"},
     {"DrawStage of the heavy stage, Direct3D", "^DrawHeavyStage/Direct3D/63$", "us_frame", "us_memcpy", 0, "memcpy", "",
-     eRatio::kShare, eGoalOn::kFigureAtMost, 1000.0, "us"},
+     eRatio::kShare, eGoalOn::kRatioAtMost, 16.0, "us"},
     {"DrawStage of the heavy stage, Direct3D 16 bits", "^DrawHeavyStage/Direct3D16/63$", "us_frame", "us_memcpy", 0,
-     "memcpy", "", eRatio::kShare, eGoalOn::kFigureAtMost, 1000.0, "us"},
+     "memcpy", "", eRatio::kShare, eGoalOn::kRatioAtMost, 16.0, "us"},
     {"logic of a frame, 300 characters, 8 groups, level 10", "^LogicOfAFrame/10/8$", "us_logic", "us_memcpy", 0,
-     "memcpy", "", eRatio::kShare, eGoalOn::kFigureAtMost, 2000.0, "us"},
+     "memcpy", "", eRatio::kShare, eGoalOn::kRatioAtMost, 20.0, "us"},
     {"the same with 1000 homing shots", "^LogicOfAFrameWithShots$", "us_logic", "us_memcpy", 0, "memcpy", "",
-     eRatio::kShare, eGoalOn::kFigureAtMost, 2000.0, "us"},
+     eRatio::kShare, eGoalOn::kRatioAtMost, 20.0, "us"},
     {"replay play-back, headless, one core (a frame)", "^ReplayPlayback/", "", "", kRealTimeFrameUs, "real time",
      "x_real_time_play", eRatio::kSpeed, eGoalOn::kRatioAtLeast, 50.0, "us"},
     {"stage load and set-up (400x30 cells, 300 characters)", "^StageLoadAndSetUp$", "us_load", "us_read", 0,
-     "reading the file", "", eRatio::kShare, eGoalOn::kNone, 0, "us"},
+     "reading the file", "", eRatio::kShare, eGoalOn::kRatioAtMost, 50.0, "us"},
     {"mixer: 16 effects, an OGG and a MIDI stream", "^BM_MixSixteenEffectsOggAndMidi(/|$)", "cpu_per_audio_second", "",
      1.0, "one core", "", eRatio::kShare, eGoalOn::kRatioBelow, 0.05, "share"},
+    {"blur of a frame, radius 1 and 4, both back-ends", "^Blur/", "us_effect", "us_memcpy", 0, "memcpy", "", eRatio::kShare,
+     eGoalOn::kRatioAtMost, 8.0, "us"},
     {"heaviest pixel effect of a frame", "^(ScreenRotation|ScreenLens|Rotate|RotateZoom|Mosaic|Blur)/|^ChangeColour/Direct3D$",
-     "us_effect|us_frame", "us_memcpy", 0, "memcpy", "", eRatio::kShare, eGoalOn::kFigureAtMost, 2000.0, "us"},
+     "us_effect|us_frame", "us_memcpy", 0, "memcpy", "", eRatio::kShare, eGoalOn::kRatioAtMost, 8.0, "us"},
 };
 // clang-format on
 
@@ -156,7 +162,7 @@ Measured Measure(const GoalRow& row, const std::string& name, const Values& valu
 bool Met(const GoalRow& row, const Measured& m) {
   switch (row.goalOn) {
     case eGoalOn::kRatioAtLeast: return m.ratio >= row.goal;
-    case eGoalOn::kFigureAtMost: return m.figure <= row.goal;
+    case eGoalOn::kRatioAtMost: return m.ratio <= row.goal;
     case eGoalOn::kRatioBelow: return m.ratio < row.goal;
     case eGoalOn::kNone: return true;
   }
@@ -189,8 +195,8 @@ std::string Ratio(const GoalRow& row, double ratio) {
 
 std::string GoalText(const GoalRow& row) {
   switch (row.goalOn) {
-    case eGoalOn::kRatioAtLeast: return ">= " + Format("%gx", row.goal) + " " + row.referenceName;
-    case eGoalOn::kFigureAtMost: return "<= " + Time(row.goal);
+    case eGoalOn::kRatioAtLeast: return ">= " + Format("%.3gx", row.goal) + " " + row.referenceName;
+    case eGoalOn::kRatioAtMost: return "<= " + Format("%.3gx", row.goal) + " " + row.referenceName;
     case eGoalOn::kRatioBelow: return "< " + Format("%g %%", row.goal * 100.0) + " of " + row.referenceName;
     case eGoalOn::kNone: return "none set";
   }
@@ -222,12 +228,13 @@ int main(int argc, char** argv) {
   for (const GoalRow& row : kGoals) {
     const std::regex cases(row.cases);
     bool found = false;
-    Measured heaviest;
+    Measured worst;
     for (const auto& [name, values] : reporter.Runs()) {
       if (!std::regex_search(name, cases)) continue;
       const Measured m = Measure(row, name, values);
       if (std::isnan(m.figure)) continue;
-      if (!found || m.figure > heaviest.figure) heaviest = m;
+      const bool worse = row.ratio == eRatio::kShare ? m.ratio > worst.ratio : m.ratio < worst.ratio;
+      if (!found || worse) worst = m;
       found = true;
     }
     if (!found && ownFilter) continue;
@@ -241,13 +248,13 @@ int main(int argc, char** argv) {
                   GoalText(row).c_str());
       continue;
     }
-    const bool ok = Met(row, heaviest);
+    const bool ok = Met(row, worst);
     const bool hasGoal = row.goalOn != eGoalOn::kNone;
     if (!hasGoal) --rows;
     met += ok && hasGoal ? 1 : 0;
-    std::printf("| %s | `%s` | %s | %s %s | %s | %s | %s |\n", row.what, heaviest.name.c_str(),
-                Figure(row, heaviest.figure).c_str(), row.referenceName, Figure(row, heaviest.reference).c_str(),
-                Ratio(row, heaviest.ratio).c_str(), GoalText(row).c_str(), !hasGoal ? "-" : ok ? "yes" : "NO");
+    std::printf("| %s | `%s` | %s | %s %s | %s | %s | %s |\n", row.what, worst.name.c_str(),
+                Figure(row, worst.figure).c_str(), row.referenceName, Figure(row, worst.reference).c_str(),
+                Ratio(row, worst.ratio).c_str(), GoalText(row).c_str(), !hasGoal ? "-" : ok ? "yes" : "NO");
   }
   std::printf("\n%d of %d goals met%s.\n", met, rows,
               missing ? (", " + std::to_string(missing) + " not run").c_str() : "");

@@ -89,6 +89,10 @@ class SurfaceLock {
   // False (with the failed call reported through DebugMesBox) when the pixels cannot be had; then
   // nothing is held. pitchPixels (may be null) gets the row pitch in pixels.
   bool Lock(DDSURFACEDATA* lpSD, void** pixels, std::int32_t* pitchPixels);
+  // A lock whose pixels are only read. A Direct3D render target is then read where it lives: its
+  // copy would hold the same pixels, and writing them back would change nothing. The read-back and
+  // write-back still fail, and are reported, wherever they would.
+  bool LockToRead(DDSURFACEDATA* lpSD);
   void Unlock();
   // The locked pixels with their size and format; null when nothing is locked.
   cPixelBuffer* Buffer() const { return m_Buffer; }
@@ -97,7 +101,10 @@ class SurfaceLock {
   void* m_pPixels = nullptr;
 
  private:
+  bool Take(DDSURFACEDATA* lpSD, bool writes, void** pixels, std::int32_t* pitchPixels);
+
   cPixelBuffer* m_Buffer = nullptr;
+  bool m_Writes = false;
 };
 
 // ---- Direct3D scene, render target, virtual back buffer

@@ -60,20 +60,21 @@ bool cEffectLocks::Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
   if (!m_DstLock.Lock(dst, nullptr, nullptr)) return false;
   const cPixelBuffer& to = *m_DstLock.Buffer();
   m_Dst = SurfaceOf(to, dst);
-  if (src == dst) {
-    cPixelBuffer& copy = SnapshotOf(to);
-    if (copy.Empty()) {
-      m_DstLock.Unlock();
-      return false;
-    }
-    m_Src = SurfaceOf(copy, src);
-    return true;
-  }
-  if (!m_SrcLock.Lock(src, nullptr, nullptr)) {
+  if (src != dst && !m_SrcLock.LockToRead(src)) {
     m_DstLock.Unlock();
     return false;
   }
-  m_Src = SurfaceOf(*m_SrcLock.Buffer(), src);
+  if (src != dst && m_SrcLock.Buffer() != &to) {
+    m_Src = SurfaceOf(*m_SrcLock.Buffer(), src);
+    return true;
+  }
+  cPixelBuffer& copy = SnapshotOf(to);
+  if (copy.Empty()) {
+    m_SrcLock.Unlock();
+    m_DstLock.Unlock();
+    return false;
+  }
+  m_Src = SurfaceOf(copy, src);
   return true;
 }
 

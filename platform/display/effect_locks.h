@@ -40,9 +40,10 @@ class cEffectLocks {
   cEffectLocks(const cEffectLocks&) = delete;
   cEffectLocks& operator=(const cEffectLocks&) = delete;
 
-  // Locks the records as given (resolve them first). False when a lock failed (the lock reports
-  // it); nothing is held then. When both are one record the source is a copy taken before the
-  // effect draws, so a rule never reads pixels it has already changed.
+  // Locks the records as given (resolve them first), the source only to read. False when a lock
+  // failed (the lock reports it); nothing is held then. When both are one record, or hold one set
+  // of pixels, the source is a copy taken before the effect draws, so a rule never reads pixels it
+  // has already changed.
   bool Lock(DDSURFACEDATA* dst, DDSURFACEDATA* src);
 
   const sEffectSurface& Dst() const { return m_Dst; }

@@ -1,6 +1,7 @@
 // Locks of a record's pixels. Under Direct3D a render-target texture cannot be read where it lives:
 // a lock reads it into the record's system-memory copy and the unlock writes the copy back, as the
 // device's read-back and update would; the back buffer and software textures are locked directly.
+// A lock that only reads skips both copies, which here would move the same pixels.
 #include <algorithm>
 
 #include "platform/display/blit.h"
@@ -13,10 +14,12 @@ namespace {
 
 // The device's read-back (GetRenderTargetData) and update (UpdateSurface): whole surfaces of one
 // size and format; they fail while the device is lost.
+bool CanCopySurface(const cPixelBuffer& from, const cPixelBuffer& to) {
+  return lpDevice && !lpDevice->Lost() && !from.Empty() && from.Width() == to.Width() && from.Height() == to.Height() &&
+         from.Format() == to.Format() && from.SizeBytes() == to.SizeBytes();
+}
 bool CopySurface(const cPixelBuffer& from, cPixelBuffer& to) {
-  if (!lpDevice || lpDevice->Lost() || from.Empty() || from.Width() != to.Width() || from.Height() != to.Height() ||
-      from.Format() != to.Format() || from.SizeBytes() != to.SizeBytes())
-    return false;
+  if (!CanCopySurface(from, to)) return false;
   std::copy_n(from.Bits(), from.SizeBytes(), to.Bits());
   return true;
 }
@@ -51,6 +54,12 @@ void DDUnlock(DDSURFACEDATA* lpSD) {
 }
 
 bool SurfaceLock::Lock(DDSURFACEDATA* lpSD, void** pixels, std::int32_t* pitchPixels) {
+  return Take(lpSD, true, pixels, pitchPixels);
+}
+
+bool SurfaceLock::LockToRead(DDSURFACEDATA* lpSD) { return Take(lpSD, false, nullptr, nullptr); }
+
+bool SurfaceLock::Take(DDSURFACEDATA* lpSD, bool writes, void** pixels, std::int32_t* pitchPixels) {
   Unlock();
   if (!lpSD) return false;
   cPixelBuffer* buffer = nullptr;
@@ -58,11 +67,13 @@ bool SurfaceLock::Lock(DDSURFACEDATA* lpSD, void** pixels, std::int32_t* pitchPi
     if (!lpSD->lpDT) return false;
     D3DSurfacePart& dt = *lpSD->lpDT;
     if (ReadsBack(lpSD)) {
-      if (!dt.lpSurface || !dt.lpSystemSurface || !CopySurface(*dt.lpSurface, *dt.lpSystemSurface)) {
+      if (!dt.lpSurface || !dt.lpSystemSurface ||
+          !(writes ? CopySurface(*dt.lpSurface, *dt.lpSystemSurface)
+                   : CanCopySurface(*dt.lpSurface, *dt.lpSystemSurface))) {
         DebugMesBox("FAILED( lpDevice->GetRenderTargetData(lpSD->lpDT->lpSurface,lpSD->lpDT->lpSystemSurface) )");
         return false;
       }
-      buffer = dt.lpSystemSurface.get();
+      buffer = writes ? dt.lpSystemSurface.get() : dt.lpSurface.get();
     } else {
       if (!dt.lpSurface || dt.lpSurface->Empty()) {
         DebugMesBox("FAILED( lpSD->lpDT->lpSurface->LockRect(&(lock), NULL, 0) )");
@@ -77,9 +88,10 @@ bool SurfaceLock::Lock(DDSURFACEDATA* lpSD, void** pixels, std::int32_t* pitchPi
     buffer = &lpSD->lpDDPart->surface->Pixels();
   }
   // A DirectDraw buffer was opened for writing by DDLock already.
-  if (DisplayIsD3D()) buffer->OpenWrites();
+  if (DisplayIsD3D() && writes) buffer->OpenWrites();
   m_lpSD = lpSD;
   m_Buffer = buffer;
+  m_Writes = writes;
   m_pPixels = buffer->Bits();
   if (pixels) *pixels = m_pPixels;
   if (pitchPixels) *pitchPixels = buffer->Pitch() / buffer->BytesPerPixel();
@@ -89,9 +101,10 @@ bool SurfaceLock::Lock(DDSURFACEDATA* lpSD, void** pixels, std::int32_t* pitchPi
 void SurfaceLock::Unlock() {
   if (!m_lpSD) return;
   if (DisplayIsD3D()) {
-    m_Buffer->CloseWrites();
+    if (m_Writes) m_Buffer->CloseWrites();
     if (m_lpSD->lpDT && ReadsBack(m_lpSD) && m_lpSD->lpDT->lpSurface && m_lpSD->lpDT->lpSystemSurface &&
-        !CopySurface(*m_lpSD->lpDT->lpSystemSurface, *m_lpSD->lpDT->lpSurface))
+        !(m_Writes ? CopySurface(*m_lpSD->lpDT->lpSystemSurface, *m_lpSD->lpDT->lpSurface)
+                   : CanCopySurface(*m_lpSD->lpDT->lpSystemSurface, *m_lpSD->lpDT->lpSurface)))
       DebugMesBox(
           "FAILED( lpDevice->UpdateSurface(m_lpSD->lpDT->lpSystemSurface, NULL, m_lpSD->lpDT->lpSurface, NULL)");
   } else {

@@ -1,6 +1,7 @@
 // The box blur and the block mosaic at every depth of both back-ends: exact pixels on tiny pictures,
 // keys, clipping at both surfaces' edges, and the blur's running sums against the rule sample by
 // sample.
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -96,66 +97,156 @@ TEST_F(BlurMosaicTest, KeyedBlurLeavesTransparentPixelsAndAveragesOnlyOpaqueOnes
   }
 }
 
-// The blur as its rule states it: per pixel, the window's samples summed one by one.
-std::optional<sRgb> BlurRule(const std::vector<std::uint32_t>& px, int w, int h, int i, int j, int rx, int ry,
-                             bool keyed, std::uint32_t key) {
-  if (keyed && px[static_cast<std::size_t>(j * w + i)] == key) return std::nullopt;
-  std::uint32_t r = 0, g = 0, b = 0, n = 0;
-  for (int dy = -ry; dy < ry; ++dy) {
-    if (j + dy < 0) continue;
-    if (j + dy >= h) break;
-    for (int dx = -rx; dx < rx; ++dx) {
-      if (i + dx < 0) continue;
-      if (i + dx >= w) break;
-      const std::uint32_t p = px[static_cast<std::size_t>((j + dy) * w + i + dx)];
-      if (keyed && p == key) continue;
-      r += (p >> 16) & 0xFF, g += (p >> 8) & 0xFF, b += p & 0xFF, ++n;
-    }
-  }
-  if (n == 0) return std::nullopt;
-  return sRgb{r / n, g / n, b / n};
+// A picture of one depth as the blur's rule reads and writes it.
+struct sBlurTarget {
+  sDepth depth;
+  bool fullScreenBack;  // Direct3D 16 drawing into the full-screen back buffer
+};
+
+std::uint32_t ChannelOf(const sDepth& d, std::uint32_t p, int c) {  // c: 0 red, 1 green, 2 blue
+  if (d.bpp == 32) return (p >> (16 - 8 * c)) & 0xFF;
+  if (d.d3d) return (p >> (10 - 5 * c)) & 31;
+  return c == 0 ? p >> 11 & 31 : c == 1 ? p >> 5 & 63 : p & 31;
 }
 
-TEST_F(BlurMosaicTest, BlurRunningSumsGiveTheRulesMeansForAnyRadii) {
-  ASSERT_TRUE(Start(kDD32));
-  constexpr int kW = 23, kH = 17;
-  constexpr std::uint32_t kKey = 0x00010203;
-  g_TransparentPixel = kKey;
-  std::mt19937 random(5);
-  std::vector<std::uint32_t> picture(kW * kH);
-  for (std::uint32_t& p : picture) p = random() % 7 == 0 ? kKey : random() & 0x00FFFFFF;
-  sOwnedRecord dst, src;
-  Make(dst, kW, kH);
-  Make(src, kW, kH);
-  Put(src, kW, picture);
-  const int radii[][2] = {{1, 1}, {2, 2}, {3, 1}, {1, 5}, {7, 4}, {40, 40}};
-  for (const auto& radius : radii) {
-    for (int keyed : {0, 1}) {
-      PixelsOf(dst).Fill(0xAB000000);
-      ASSERT_TRUE(BlurBlt(&dst, 0, 0, kW, kH, radius[0], radius[1], &src, 0, 0, keyed));
-      for (int j = 0; j < kH; ++j) {
-        for (int i = 0; i < kW; ++i) {
-          const std::optional<sRgb> m = BlurRule(picture, kW, kH, i, j, radius[0], radius[1], keyed == 1, kKey);
-          const std::uint32_t expected = m ? 0xAB000000 | m->r << 16 | m->g << 8 | m->b : 0xAB000000;
-          ASSERT_EQ(At(dst, i, j), expected) << "radius " << radius[0] << "x" << radius[1] << " keyed " << keyed
-                                             << " at " << i << "," << j;
+std::uint32_t MeanPixel(const sBlurTarget& t, std::uint32_t old, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  if (t.fullScreenBack) return r << 11 | (2 * g) << 5 | b;
+  if (t.depth.bpp == 32) return (old & 0xFF000000) | r << 16 | g << 8 | b;
+  return t.depth.d3d ? 0x8000 | r << 10 | g << 5 | b : r << 11 | g << 5 | b;
+}
+
+struct sBlurCall {
+  int x, y, w, h, rx, ry, sx, sy;
+};
+
+// The blur as its rule states it, sample by sample, over a picture of sw x sh pixels: the pixels the
+// call would leave as they are keep their value in `out`.
+void BlurByTheRule(const sBlurTarget& t, const std::vector<std::uint32_t>& src, int sw, int sh,
+                   std::vector<std::uint32_t>& out, int dw, int dh, const sBlurCall& c, bool keyed, std::uint32_t key) {
+  auto inSource = [&](int i, int j) { return c.sx + i >= 0 && c.sx + i < sw && c.sy + j >= 0 && c.sy + j < sh; };
+  auto source = [&](int i, int j) { return src[static_cast<std::size_t>((c.sy + j) * sw + c.sx + i)]; };
+  const std::vector<std::uint32_t> before = out;
+  for (int j = 0; j < c.h; ++j) {
+    for (int i = 0; i < c.w; ++i) {
+      const int x = c.x + i, y = c.y + j;
+      if (x < 0 || y < 0 || x >= dw || y >= dh || !inSource(i, j)) continue;
+      if (keyed && source(i, j) == key) continue;
+      std::uint64_t sum[3] = {0, 0, 0}, n = 0;
+      for (int v = std::max(0, j - c.ry); v < std::min(c.h, j + c.ry); ++v) {
+        for (int u = std::max(0, i - c.rx); u < std::min(c.w, i + c.rx); ++u) {
+          if (!inSource(u, v)) continue;
+          const std::uint32_t p = source(u, v);
+          if (keyed && p == key) continue;
+          for (int ch = 0; ch < 3; ++ch) sum[ch] += ChannelOf(t.depth, p, ch);
+          ++n;
         }
+      }
+      if (n == 0) continue;
+      std::uint32_t& o = out[static_cast<std::size_t>(y * dw + x)];
+      o = MeanPixel(t, before[static_cast<std::size_t>(y * dw + x)], static_cast<std::uint32_t>(sum[0] / n),
+                    static_cast<std::uint32_t>(sum[1] / n), static_cast<std::uint32_t>(sum[2] / n));
+    }
+  }
+}
+
+TEST_F(BlurMosaicTest, BlurGivesTheRulesMeansForAnyRadiiRectangleAndKey) {
+  // Radii alike and not, windows of up to 256 samples and beyond, rectangles of widths that are no
+  // multiple of four, inside the picture, and past both surfaces on every side.
+  const sBlurCall calls[] = {
+      {0, 0, 37, 29, 1, 1, 0, 0},  {2, 1, 37, 29, 4, 4, 0, 0},    {0, 0, 37, 29, 3, 1, 0, 0},
+      {0, 0, 37, 29, 1, 5, 0, 0},  {0, 0, 37, 29, 7, 2, 0, 0},    {1, 2, 10, 8, 3, 2, 5, 4},
+      {3, 5, 3, 2, 2, 1, 30, 20},  {-4, 3, 45, 35, 2, 3, -3, -2}, {0, 0, 37, 29, 100, 3, 0, 0},
+      {0, 0, 37, 29, 19, 7, 0, 0}, {0, 0, 37, 29, 40, 40, 0, 0},  {6, -2, 31, 33, 9, 30, 2, -1},
+  };
+  const sBlurTarget targets[] = {{kDD16, false}, {kDD32, false}, {kD3D16, false}, {kD3D32, false}, {kD3D16, true}};
+  constexpr int kSw = 37, kSh = 29;
+  for (const sBlurTarget& t : targets) {
+    ASSERT_TRUE(Start(t.depth, t.fullScreenBack ? 0 : 1));
+    const std::uint32_t key = t.depth.d3d ? 0 : t.depth.bpp == 16 ? 0xF81F : 0x00FF00FF;
+    g_TransparentPixel = key;
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> picture(kSw * kSh);
+    const std::uint32_t bits = t.depth.bpp == 16 ? 0xFFFF : 0xFFFFFFFF;
+    for (std::uint32_t& p : picture) p = random() % 7 == 0 ? key : random() & bits;
+    sOwnedRecord own, src;
+    Make(src, kSw, kSh);
+    Put(src, kSw, picture);
+    if (!t.fullScreenBack) Make(own, 41, 31);
+    DDSURFACEDATA& dst = t.fullScreenBack ? g_BackSurface : own;
+    const int dw = PixelsOf(dst).Width(), dh = PixelsOf(dst).Height();
+    for (const sBlurCall& c : calls) {
+      for (int keyed : {0, 1}) {
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(dw * dh));
+        for (std::uint32_t& p : expected) p = random() & bits;
+        Put(dst, dw, expected);
+        BlurByTheRule(t, picture, kSw, kSh, expected, dw, dh, c, keyed == 1, key);
+        ASSERT_TRUE(BlurBlt(&dst, c.x, c.y, c.w, c.h, c.rx, c.ry, &src, c.sx, c.sy, keyed));
+        ASSERT_EQ(All(dst), expected) << t.depth.name << (t.fullScreenBack ? " full screen" : "") << " at " << c.x
+                                      << "," << c.y << " " << c.w << "x" << c.h << " radius " << c.rx << "x" << c.ry
+                                      << " from " << c.sx << "," << c.sy << " keyed " << keyed;
       }
     }
   }
-  // A rectangle inside the picture: the window is cut to the rectangle, not to the surface.
-  constexpr int kSx = 5, kSy = 4, kRw = 10, kRh = 8;
-  std::vector<std::uint32_t> part;
-  for (int j = 0; j < kRh; ++j)
-    for (int i = 0; i < kRw; ++i) part.push_back(picture[static_cast<std::size_t>((kSy + j) * kW + kSx + i)]);
-  PixelsOf(dst).Fill(0);
-  ASSERT_TRUE(BlurBlt(&dst, 1, 2, kRw, kRh, 3, 2, &src, kSx, kSy, 1));
-  for (int j = 0; j < kRh; ++j) {
-    for (int i = 0; i < kRw; ++i) {
-      const std::optional<sRgb> m = BlurRule(part, kRw, kRh, i, j, 3, 2, true, kKey);
-      ASSERT_EQ(At(dst, 1 + i, 2 + j), m ? m->r << 16 | m->g << 8 | m->b : 0u) << i << "," << j;
+}
+
+TEST_F(BlurMosaicTest, BlurReadsARenderTargetAsItWasAndFailsWhereItsReadBackWould) {
+  const sBlurTarget t{kD3D32, false};
+  ASSERT_TRUE(Start(t.depth));
+  constexpr int kW = 7, kH = 5;
+  std::mt19937 random(8);
+  std::vector<std::uint32_t> picture(kW * kH);
+  for (std::uint32_t& p : picture) p = random();
+  std::vector<std::uint32_t> expected = picture;
+  const sBlurCall call{0, 0, kW, kH, 2, 2, 0, 0};
+  BlurByTheRule(t, picture, kW, kH, expected, kW, kH, call, false, 0);
+  // A render target holding the pixels of the texture drawn into: the blur reads them as they were
+  // before it drew.
+  sOwnedRecord texture, alias;
+  Make(texture, kW, kH, 0, 1);
+  Make(alias, kW, kH);
+  alias.lpDT->lpSurface = texture.lpDT->lpSurface;
+  Put(texture, kW, picture);
+  EXPECT_TRUE(BlurBlt(&texture, 0, 0, kW, kH, 2, 2, &alias, 0, 0, 0));
+  EXPECT_EQ(All(texture), expected);
+
+  // A lost device reads no render target back: nothing is drawn.
+  sOwnedRecord src;
+  Make(src, kW, kH);
+  Put(src, kW, picture);
+  InjectDisplayLoss(1);
+  Put(texture, kW, picture);
+  EXPECT_FALSE(BlurBlt(&texture, 0, 0, kW, kH, 2, 2, &src, 0, 0, 0));
+  EXPECT_EQ(All(texture), picture);
+}
+
+TEST_F(BlurMosaicTest, BlurOfAWindowWhoseSumsPassFourBillion) {
+  // 4200 x 4100 pixels, nearly all of full red: a window over the whole picture sums more red than
+  // 32 bits hold.
+  ASSERT_TRUE(Start(kDD32));
+  constexpr int kW = 4200, kH = 4100;
+  sOwnedRecord dst, src;
+  Make(src, kW, kH);
+  Make(dst, kW, kH);
+  constexpr std::uint64_t kN = std::uint64_t{kW} * kH;
+  cPixelBuffer& pixels = PixelsOf(src);
+  pixels.Fill(0x00FF8001);
+  std::uint64_t sum[3] = {255 * kN, 128 * kN, kN};
+  std::mt19937 random(3);
+  for (int y = 0; y < kH; y += 97) {
+    for (int x = 0; x < kW; x += 13) {
+      const std::uint32_t p = random() & 0x00FFFFFF;
+      pixels.SetPixel(x, y, p);
+      sum[0] = sum[0] - 255 + (p >> 16 & 0xFF), sum[1] = sum[1] - 128 + (p >> 8 & 0xFF),
+      sum[2] = sum[2] - 1 + (p & 0xFF);
     }
   }
+  ASSERT_GT(sum[0], std::uint64_t{0xFFFFFFFF});
+  const std::uint32_t mean = static_cast<std::uint32_t>(sum[0] / kN << 16 | sum[1] / kN << 8 | sum[2] / kN);
+  PixelsOf(dst).Fill(0x5A000000);
+  ASSERT_TRUE(BlurBlt(&dst, 0, 0, kW, kH, kW, kH, &src, 0, 0, 0));
+  // Every pixel's window holds the whole picture.
+  for (int y = 0; y < kH; y += 41)
+    for (int x = 0; x < kW; x += 7) ASSERT_EQ(At(dst, x, y), 0x5A000000 | mean) << x << "," << y;
 }
 
 TEST_F(BlurMosaicTest, RectanglesReachingPastEitherSurfaceAreCut) {
@@ -248,10 +339,18 @@ TEST_F(BlurMosaicTest, MosaicBlockColourAtEachDepth) {
   const sMosaicCase cases[] = {
       // Means through the 0..255 scale: red 1 of 31 comes back as 0; green (8 + 9 + 10 + 11) / 4 of 63.
       // Keyed: the second pixel is the key, blue (255 + 0 + 0) / 3 = 85 comes back as 10.
-      {&kDD16, 1, {1 << 11 | 8 << 5 | 31, 1 << 11 | 9 << 5 | 31, 1 << 11 | 10 << 5, 1 << 11 | 11 << 5},
-       1 << 11 | 9 << 5 | 31, 9 << 5 | 15, 9 << 5 | 10},
+      {&kDD16,
+       1,
+       {1 << 11 | 8 << 5 | 31, 1 << 11 | 9 << 5 | 31, 1 << 11 | 10 << 5, 1 << 11 | 11 << 5},
+       1 << 11 | 9 << 5 | 31,
+       9 << 5 | 15,
+       9 << 5 | 10},
       // Bytes averaged, the destination's fourth byte kept; the keyed mean leaves the key out.
-      {&kDD32, 1, {0x00102030, 0x00306050, 0x00FF00FF, 0x00000000}, 0x00FF00FF, 0x3F000000 | 0x004F205F,
+      {&kDD32,
+       1,
+       {0x00102030, 0x00306050, 0x00FF00FF, 0x00000000},
+       0x00FF00FF,
+       0x3F000000 | 0x004F205F,
        0x3F000000 | 0x00152A2A},
       // Direct3D 16: the top-left pixel as it is.
       {&kD3D16, 1, {0x8421, 0x8000, 0x8000, 0x8000}, 0, 0x8421, 0x8421},

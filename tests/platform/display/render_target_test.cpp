@@ -113,6 +113,29 @@ TEST_F(RenderTargetTest, Direct3DLocksReadRenderTargetsBackAndWriteThemOnUnlock)
   DDReleaseSurface(&target);
 }
 
+TEST_F(RenderTargetTest, LocksToReadTakeRenderTargetsWhereTheyAreAndFailWhereTheReadBackWould) {
+  ASSERT_TRUE(StartDirect3D(32));
+  DDSURFACEDATA target;
+  Make(target, 4, 2);
+  PixelsOf(target).Fill(0xFF000011);
+  target.lpDT->lpSystemSurface->Fill(0xFF000099);
+  {
+    SurfaceLock lock;
+    ASSERT_TRUE(lock.LockToRead(&target));
+    EXPECT_EQ(lock.Buffer(), target.lpDT->lpSurface.get());
+    EXPECT_EQ(lock.Buffer()->Pixel(3, 1), 0xFF000011u);
+  }
+  // Neither read back nor written back.
+  EXPECT_EQ(target.lpDT->lpSystemSurface->Pixel(0, 0), 0xFF000099u);
+  EXPECT_EQ(At(target, 0, 0), 0xFF000011u);
+
+  InjectDisplayLoss(1);
+  SurfaceLock failed;
+  EXPECT_FALSE(failed.LockToRead(&target));
+  EXPECT_EQ(failed.Buffer(), nullptr);
+  DDReleaseSurface(&target);
+}
+
 TEST_F(RenderTargetTest, DirectDrawLocksGiveTheSurfacePixelsUnlessLost) {
   ASSERT_TRUE(StartDirectDraw(16));
   DDSURFACEDATA record;
