@@ -20,8 +20,6 @@
 
 namespace {
 
-// Frames per tenth of a second.
-constexpr std::int64_t kFramesPerTenth = 6;
 // The view the screen modes place on: 640 x 480, centre (320, 240), cells of 32 dots.
 constexpr double kViewCentreX = 320.0;
 constexpr double kViewCentreY = 240.0;
@@ -167,7 +165,7 @@ void DoShowPicture(cCharaBase& object, const cFlowCommand& command) {
                  CommandParam(command, kPictureRow), CommandParam(command, kPictureOffsetX),
                  CommandParam(command, kPictureOffsetY));
   const std::int32_t endMode = CommandParam(command, kPictureEndMode);
-  const std::int32_t frames = ClampToInt32(CommandParam(command, kPictureTime) * kFramesPerTenth);
+  const std::int32_t frames = TenthsToFrames(CommandParam(command, kPictureTime));
   const std::int32_t stopGame = CommandParam(command, kPictureStopGame);
   cPicture picture;
   SetupPicture(picture, static_cast<std::uint16_t>(TableNumber(p0)), x, y, w, h, CommandParam(command, kPictureFixed),
