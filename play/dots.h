@@ -37,3 +37,13 @@ constexpr std::int32_t ScaledDots(std::int32_t dots, std::int32_t scale) {
 
 // The map-cell column or row of a dot coordinate (arithmetic shift, so -1 .. -32 give -1).
 constexpr std::int32_t DotToTile(double v) { return TruncDot(v) >> kCellShift; }
+
+// Screen positions worked out from stored numbers (a damaged definition or command may hold any
+// number) are taken in 64 bits and held this far out, where a draw simply falls outside every
+// surface and adding any size a surface can have stays inside 32 bits.
+constexpr std::int64_t kFarOutsideDots = std::int64_t{1} << 28;
+constexpr std::int32_t HeldScreenCoord(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp(v, -kFarOutsideDots, kFarOutsideDots));
+}
+// trunc(v), held likewise.
+constexpr std::int32_t HeldScreenDot(double v) { return HeldScreenCoord(TruncDot(v)); }

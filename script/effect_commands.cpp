@@ -120,8 +120,8 @@ void DoRunEffect(cCharaBase& object, const cFlowCommand& command) {
   const cEffectDef* def = EffectDefOf(number);
   if (def == nullptr) return;
   const std::int32_t size = CommandParam(command, kEffectSize);
-  const std::int32_t w = PercentOfCell(size, def->m_CellWidth);
-  const std::int32_t h = PercentOfCell(size, def->m_CellHeight);
+  const std::int32_t w = HeldEffectSide(PercentOfCell(size, def->m_CellWidth));
+  const std::int32_t h = HeldEffectSide(PercentOfCell(size, def->m_CellHeight));
   double x = 0.0, y = 0.0;
   EffectPosition(x, y, w, h, object, CommandParam(command, kEffectPosition), CommandParam(command, kEffectColumn),
                  CommandParam(command, kEffectRow), CommandParam(command, kEffectOffsetX),
