@@ -138,6 +138,9 @@ class cDataRecord {
   }
   void AddField(void* data, std::size_t count, std::size_t elemSize);
   void AddString(std::string& text);
+  // Room for the numbers a record of many copies registers, made once: without it the list grows
+  // by doubling, a few allocations per record.
+  void ReserveFields(std::size_t numbers) { m_Fields.reserve(numbers); }
 
  private:
   // Moves every descriptor, taken over from another record, onto this one.
