@@ -55,12 +55,7 @@ constexpr const char* kStageFile = "stress.stg4_556";
 // The stage as the editing program would save it: placed records naming the common palette.
 bool WriteStressStage(const char* file) {
   cStageData stage;
-  stage.Reset();
-  stage.m_Name = "stress";
-  SetSampleStageSize(stage, kCellsX, kCellsY);
-  stage.m_PlacedBlocks.clear();
-  stage.m_PlacedCharas.clear();
-  stage.m_PlacedItems.clear();
+  StartSampleStage(stage, "stress", kCellsX, kCellsY);
   for (int x = 0; x < kCellsX; ++x) {
     stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGroundTop, x, kCellsY - 2));
     stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGround, x, kCellsY - 1));

@@ -80,6 +80,8 @@ void BuildSampleDatabase(cDatabase& database);
 void BuildSampleCommonPalette(cCommonPalette& palette);
 // A stage of width x height cells, all of it scrolled through and objects kept anywhere in it.
 void SetSampleStageSize(cStageData& stage, int width, int height);
+// stage made a new stage of that size and name with nothing placed on it.
+void StartSampleStage(cStageData& stage, const std::string& name, int width, int height);
 bool WriteSampleSystem();
 bool WriteSampleWorldMap();
 bool WriteSampleStages();

@@ -9,12 +9,7 @@
 bool WriteScaleStage(const char* file, int width, int height) {
   if (width < 8 || height < 4) return false;
   cStageData stage;
-  stage.Reset();
-  stage.m_Name = "scale";
-  SetSampleStageSize(stage, width, height);
-  stage.m_PlacedBlocks.clear();
-  stage.m_PlacedCharas.clear();
-  stage.m_PlacedItems.clear();
+  StartSampleStage(stage, "scale", width, height);
   const int floor = height - 1;
   for (int x = 0; x < width; ++x) stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGroundTop, x, floor));
   for (int y = floor - 6; y >= 0; y -= 6)
