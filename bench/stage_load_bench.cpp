@@ -2,6 +2,8 @@
 // header kept for restarts, and the play scene's SetStage, over the sample's database and common
 // palette. Each repetition is timed beside a plain read of the file's bytes (open, read, close).
 // The loader thread's start and the caller's polling are left out: they wait, they do not work.
+// Each start is a first start: the stage of the repetition before is let go untimed (its map and
+// the records of the stage; us_end), as the end of play and the program's start leave nothing.
 //
 // StageLoadAndSetUp: a large stage made of the sample game's records (400 x 30 cells, the ground and
 // rows of bricks, 300 walking characters with their flows, 300 coins, two layers): us_load (the
@@ -13,7 +15,7 @@
 // (SetStage again after a lost life): us_start, us_set_up (SetStage's part of the start), us_retry,
 // us_read; the start and the retry per cell
 // of the stage (ns_start_per_cell, ns_retry_per_cell), and the bytes of the live map per map cell
-// and, with the map kept for retries and the margins, per cell of the stage.
+// and, with the margins and the cells kept for retries, per cell of the stage.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,11 +33,11 @@
 #include "platform/services/record.h"
 #include "play/chara.h"
 #include "play/hero.h"
+#include "play/map_cells.h"
 #include "play/play_scene.h"
 #include "project/common_palette.h"
 #include "project/database.h"
 #include "project/load_context.h"
-#include "project/map_cell.h"
 #include "project/save_data.h"
 #include "project/stage_data.h"
 #include "shell/scene_manager.h"
@@ -140,6 +142,15 @@ class cStageProject {
     return true;
   }
 
+  // What the end of play leaves of the stage: nothing of the map, nothing of the stage's records;
+  // its time is added to seconds.
+  void EndStage(double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    FreeMapCells();
+    g_Stage.FreeRecordLists();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
   // A retry after a lost life; its time is added to seconds.
   void Retry(double& seconds) {
     const auto start = std::chrono::steady_clock::now();
@@ -164,17 +175,25 @@ void StageLoadAndSetUp(benchmark::State& state) {
   if (!project.Up()) return state.SkipWithError("the stage file was not written");
   cInterleaved timing({"load", "read"});
   bool ok = true;
-  double setUpSeconds = 0.0;
+  double setUpSeconds = 0.0, endSeconds = 0.0;
+  std::size_t blocks = 0;
   for (auto _ : state) {
     timing.Time(1, [&] { ok = project.ReadBytes() && ok; });
     timing.Time(0, [&] { ok = project.LoadAndSetUp(setUpSeconds) && ok; });
+    blocks = g_Stage.m_PlacedBlocks.size();
+    state.PauseTiming();
+    project.EndStage(endSeconds);
+    state.ResumeTiming();
   }
   if (!ok) return state.SkipWithError("the stage did not load");
   timing.Report(state);
-  if (state.iterations() > 0) state.counters["us_set_up"] = setUpSeconds / static_cast<double>(state.iterations()) * 1e6;
+  if (state.iterations() > 0) {
+    state.counters["us_set_up"] = setUpSeconds / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["us_end"] = endSeconds / static_cast<double>(state.iterations()) * 1e6;
+  }
   state.counters["file_bytes"] = static_cast<double>(project.FileBytes());
   state.counters["characters"] = static_cast<double>(g_CharaList.Size());
-  state.counters["blocks"] = static_cast<double>(g_Stage.m_PlacedBlocks.size());
+  state.counters["blocks"] = static_cast<double>(blocks);
 }
 
 void StageScale(benchmark::State& state) {
@@ -184,27 +203,37 @@ void StageScale(benchmark::State& state) {
   if (!project.Up()) return state.SkipWithError("the stage file was not written");
   cInterleaved timing({"start", "read"});
   bool ok = true;
-  double setUpSeconds = 0.0, retrySeconds = 0.0;
+  double setUpSeconds = 0.0, retrySeconds = 0.0, endSeconds = 0.0;
+  std::size_t blocks = 0, mapCells = 0;
   for (auto _ : state) {
     timing.Time(1, [&] { ok = project.ReadBytes() && ok; });
     timing.Time(0, [&] { ok = project.LoadAndSetUp(setUpSeconds) && ok; });
     project.Retry(retrySeconds);
+    if (project.Scene().m_State == cScene::kBroken) ok = false;
+    blocks = g_Stage.m_PlacedBlocks.size();
+    mapCells = g_MapCells.size();
+    state.PauseTiming();
+    project.EndStage(endSeconds);
+    state.ResumeTiming();
   }
-  if (!ok || project.Scene().m_State == cScene::kBroken) return state.SkipWithError("the stage did not start");
+  if (!ok) return state.SkipWithError("the stage did not start");
   timing.Report(state);
   const double n = static_cast<double>(state.iterations());
   const double cells = static_cast<double>(width) * height;
   if (n > 0) {
     state.counters["us_set_up"] = setUpSeconds / n * 1e6;
     state.counters["us_retry"] = retrySeconds / n * 1e6;
+    state.counters["us_end"] = endSeconds / n * 1e6;
     state.counters["ns_retry_per_cell"] = retrySeconds / n * 1e9 / cells;
     state.counters["ns_start_per_cell"] = state.counters["us_start"] * 1e3 / cells;
   }
   state.counters["file_bytes"] = static_cast<double>(project.FileBytes());
-  state.counters["blocks"] = static_cast<double>(g_Stage.m_PlacedBlocks.size());
+  state.counters["blocks"] = static_cast<double>(blocks);
   state.counters["map_bytes_per_cell"] = static_cast<double>(sizeof(cMapCell));
-  // The live map and the map kept for retries, margins and the rows' spare ends included.
-  state.counters["map_bytes_per_stage_cell"] = 2.0 * static_cast<double>(g_MapCells.size() * sizeof(cMapCell)) / cells;
+  // The live map, margins and the rows' spare ends included, and the placed cells kept for retries
+  // with their indices.
+  const std::size_t keptBytes = blocks * (sizeof(cMapCell) + sizeof(std::int32_t));
+  state.counters["map_bytes_per_stage_cell"] = static_cast<double>(mapCells * sizeof(cMapCell) + keptBytes) / cells;
 }
 
 }  // namespace

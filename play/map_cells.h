@@ -27,7 +27,11 @@ std::int32_t IsSolidFor(cMapCell& cell, std::int32_t group);
 // of more than kMaxMapCells cells is refused with std::bad_alloc, as one that does not fit in
 // memory.
 void BuildMapCells(cStageData& stage);
-// A retry: g_MapCells becomes again the map the last BuildMapCells built, a copy of its cells, when
-// that map was built from stage as it stands (the same block lists, not read again or freed since)
-// and for the axes set up now. False, and nothing done, otherwise: the caller builds the map.
+// A retry: g_MapCells becomes again the map the last BuildMapCells built (an empty map and the
+// placed cells kept copied back), when that map was built from stage as it stands (the same block
+// lists, not read again or freed since) and for the axes set up now. False, and nothing done,
+// otherwise: the caller builds the map.
 bool RestoreMapCells(const cStageData& stage);
+// Stage play ends: the cells, the map kept for retries and the records kept for the cells go, with
+// their memory.
+void FreeMapCells();

@@ -38,6 +38,11 @@ bool cMapRecords::BoundTo(const cStageData& stage) const {
          m_PaletteCount == stage.m_PaletteBlocks.size();
 }
 
+void cMapRecords::Clear() {
+  m_Stage = nullptr;
+  m_Kept.clear();
+}
+
 void cMapRecords::Release(cStageData& stage) {
   if (m_Stage != &stage) return;
   m_Stage = nullptr;

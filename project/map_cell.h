@@ -72,6 +72,8 @@ class cMapRecords {
   bool BoundTo(const cStageData& stage) const;
   // Called by a stage about to drop or replace its block lists.
   void Release(cStageData& stage);
+  // No cell points anywhere any more: nothing is bound, nothing kept.
+  void Clear();
 
  private:
   const cStageData* m_Stage = nullptr;

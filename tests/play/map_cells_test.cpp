@@ -91,6 +91,13 @@ TEST_F(MapCellsTest, ARetryCopiesTheMapAsBuiltOnlyWhileItsStageAndAxesStand) {
     EXPECT_EQ(g_MapCells.At(placed).Record(), &stage.m_PlacedBlocks[0]);
     EXPECT_EQ(g_MapCells.Size(), 64 * 40);
   }
+  // The end of play lets the map go, and with it what a retry would copy back.
+  cStageData stage;
+  BuildMapCells(stage);
+  FreeMapCells();
+  EXPECT_EQ(g_MapCells.capacity(), 0u);
+  EXPECT_FALSE(RestoreMapCells(stage));
+  EXPECT_TRUE(g_MapCells.empty());
 }
 
 // The next stage of a chain is read while the fade-out still draws the map of the last one: the
