@@ -29,6 +29,9 @@ void ReadPlaced(CheckedVector<T>& list, cRecordReader& in, std::size_t minBytes)
   std::uint32_t count = 0;
   if (!in.ReadCount(count, kPlacedPrefixBytes + minBytes)) return;
   list.clear();
+  // The count is held to what the file's bytes can hold, so the room made is a few times the file
+  // at most; a stage of ten thousand blocks is then not moved record by record as the list grows.
+  list.reserve(count);
   for (std::uint32_t i = 0; i < count && !StopForQuit(in); ++i) {
     std::uint32_t prefix = 0;
     if (!in.ReadU32(prefix)) break;  // always 0 when written; its value means nothing

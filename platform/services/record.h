@@ -136,8 +136,14 @@ class cDataRecord {
     static_assert(sizeof(Element) <= 127, "an element is at most 127 bytes");
     AddField(&member, sizeof(T) / sizeof(Element), sizeof(Element));
   }
-  void AddField(void* data, std::size_t count, std::size_t elemSize);
+  // Inline: a stage's records register their numbers by the hundred thousand.
+  void AddField(void* data, std::size_t count, std::size_t elemSize) {
+    m_Fields.emplace_back(this, data, static_cast<std::uint32_t>(count), static_cast<std::int8_t>(elemSize));
+  }
   void AddString(std::string& text);
+  // Room for the numbers a record of many copies registers, made once: without it the list grows
+  // by doubling, a few allocations per record.
+  void ReserveFields(std::size_t numbers) { m_Fields.reserve(numbers); }
 
  private:
   // Moves every descriptor, taken over from another record, onto this one.
