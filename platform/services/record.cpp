@@ -138,7 +138,7 @@ void cDataRecord::ReadNumbers(cRecordReader& in) {
     return;
   }
   std::size_t bytes = 0;
-  for (int i = 0; i < count; ++i) bytes += m_Fields.At(i).Bytes();
+  for (int i = 0; i < count; ++i) bytes += m_Fields[static_cast<std::size_t>(i)].Bytes();
   // The whole body is taken at once (or the file is damaged and nothing is read), then handed out
   // member by member: a stage reads its records' numbers by the hundred thousand.
   const std::uint8_t* at = in.Take(bytes);
