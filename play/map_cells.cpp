@@ -33,13 +33,16 @@ void BuildMapCells(const cStageData& stage) {
   const ScrollAxis& down = g_PlayScene->m_ScrollY;
   const std::int64_t count = std::int64_t{across.m_Stride} * down.m_CellCount;
   if (count > kMaxMapCells) throw std::bad_alloc();
+  // Every cell starts as a copy of one empty, passable cell. The copies leave out its field lists:
+  // they are a cache that every read, write and assignment of a record builds first, and a map of
+  // empty cells would otherwise carry a heap copy of them per cell.
+  cMapCell empty;
+  empty.m_ChipIndex = 0;
+  empty.m_Solid = kSolidNone;
+  empty.m_SummonProof = 0;
+  empty.ClearFields();
   g_MapCells.clear();
-  g_MapCells.resize(static_cast<std::size_t>(count));
-  for (cMapCell& cell : g_MapCells) {
-    cell.m_ChipIndex = 0;
-    cell.m_Solid = kSolidNone;
-    cell.m_SummonProof = 0;
-  }
+  g_MapCells.assign(static_cast<std::size_t>(count), empty);
   for (const cBlock& block : stage.m_PlacedBlocks) {
     const std::int32_t tx = block.m_PosX + kMapMarginCells;
     const std::int32_t ty = block.m_PosY + kMapMarginCells;

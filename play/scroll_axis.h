@@ -11,8 +11,10 @@ constexpr std::int32_t kStageBaseDots = kMapMarginCells * 32;
 constexpr std::int32_t kViewWidth = 640;
 constexpr std::int32_t kViewHeight = 480;
 // The set-up refuses maps of more cells than this (rows times row stride) as it refuses a map it has
-// no memory for: every index and dot position of such a map then stays far inside 32 bits.
-constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 24;
+// no memory for. An empty cell takes about 200 bytes, so the largest map takes about 450 MB (2000 x
+// 1000 stage cells, or 8000 x 230), however few bytes the stage file that names its size has; and
+// every index and dot position of a map stays far inside 32 bits.
+constexpr std::int64_t kMaxMapCells = std::int64_t{1} << 21;
 
 struct ScrollAxis {
   // Keeps the view inside the scroll range; m_AtLimit tells whether it had to.

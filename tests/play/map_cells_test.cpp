@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "tests/play/play_fixture.h"
+#include "tests/support/alloc/allocation_count.h"
+#include "tests/support/record_images.h"
 
 namespace {
 
@@ -41,10 +44,38 @@ TEST_F(MapCellsTest, PlacedBlocksFillTheirCellsAndTheRestIsEmpty) {
   EXPECT_EQ(solid, 1);
 }
 
+// A few bytes of stage file name the map's size; a map the program could not hold is refused,
+// however it is made up of rows and columns (the rows a power of two of cells apart).
 TEST_F(MapCellsTest, AMapTooLargeForMemoryIsRefusedAsSuch) {
-  m_Scene->m_ScrollX.Setup(0, 5000, 0);
-  m_Scene->m_ScrollY.Setup(1, 5000, 0);
-  EXPECT_THROW(BuildMapCells(cStageData()), std::bad_alloc);
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {{5000, 5000}, {65596, 15}, {2100, 1000}, {15, 200000}};
+  const cStageData stage;
+  for (const auto& [width, height] : sizes) {
+    m_Scene->m_ScrollX.Setup(0, width, 0);
+    m_Scene->m_ScrollY.Setup(1, height, 0);
+    EXPECT_THROW(BuildMapCells(stage), std::bad_alloc) << width << " x " << height;
+  }
+}
+
+// The empty cells carry no copy of the block record's field lists, which are built when a block is
+// put in a cell: a large map costs about one small allocation a cell, not one per registered field.
+TEST_F(MapCellsTest, EmptyCellsCostOneAllocationEach) {
+  m_Scene->m_ScrollX.Setup(0, 1000, 0);
+  m_Scene->m_ScrollY.Setup(1, 100, 0);
+  cStageData stage;
+  stage.m_PlacedBlocks.assign(1, cBlock());
+  stage.m_PlacedBlocks[0].m_ChipIndex = 3;
+  cAllocationWatch watch;
+  BuildMapCells(stage);
+  const int allocations = watch.Stop();
+  const std::int32_t cells = g_MapCells.Size();
+  ASSERT_EQ(cells, 1024 * 120);
+  EXPECT_LT(allocations, cells + 100);
+  EXPECT_EQ(g_MapCells.At(StageCellIndex(0, 0)).m_ChipIndex, 3);
+  EXPECT_EQ(g_MapCells.At(StageCellIndex(1, 0)).m_Solid, kSolidNone);
+  // Written as a record, an empty cell registers its fields as any record does.
+  cBlock empty;
+  empty.m_Solid = kSolidNone;
+  EXPECT_EQ(FileImageOf(g_MapCells.At(StageCellIndex(1, 0))), FileImageOf(empty));
 }
 
 TEST_F(MapCellsTest, SolidityAppliesToAGroupUnlessTheCellExemptsIt) {
