@@ -2,7 +2,7 @@
 // database replaced, the project read again as start-up reads it, the stage file loaded as the
 // loader thread loads it, the play scene's SetStage, kFrames frames of logic with the input's keys
 // held and one DrawStage, headless. The attempt is recorded as a replay, which is saved, read back
-// and played again: both plays must end in the same state digest.
+// and played again: every frame of the play-back must have the state digest of the play's.
 //
 // Blocking commands (messages, game waits, effects run to their end) set up what they show and
 // return at once: the pause thread, which would wait for keys or for as long as the stage asks, is
@@ -119,24 +119,34 @@ void HoldKeys(std::uint16_t keys, int n) {
 }
 
 // One play of g_Stage in a scene of its own: SetStage, the frames of logic (until one ends the play)
-// and one drawn frame. The digest of the state it ends in.
-StateDigest Play(std::uint16_t keys) {
+// and one drawn frame. The state digest after each of them; a replay's play-back gives those before
+// its round ended (its death shown, its stage cleared), as the replay check of headless runs does,
+// since a play goes on differently from there.
+std::vector<StateDigest> Play(std::uint16_t keys) {
   ResetPlayer();
+  std::vector<StateDigest> digests;
+  const std::uint32_t rounds = g_ReplayRoundsEnded;
+  const auto take = [&] {
+    if (g_ReplayRoundsEnded == rounds) digests.push_back(ComputeStateDigest(kScenePlay));
+  };
   cPlayScene scene;
   scene.SetStage(0, 0);
-  if (scene.Failed()) return ComputeStateDigest(kScenePlay);
+  if (scene.Failed()) return digests;
   scene.m_State = kPlayRunning;
   for (int n = 0; n < kFrames; ++n) {
     HoldKeys(keys, n);
     g_SceneManager.PollInput();
-    if (!scene.RunFrameLogic()) break;
+    const bool goesOn = scene.RunFrameLogic();
+    take();
+    if (!goesOn) break;
   }
   DrawStage(1, 0, 1, 0);
-  return ComputeStateDigest(kScenePlay);
+  take();
+  return digests;
 }
 
 // The recorded attempt saved as a replay, read back and played back.
-StateDigest PlayBack(std::uint16_t keys) {
+std::vector<StateDigest> PlayBack(std::uint16_t keys) {
   if (!g_ReplayRecord.WriteReplayFile(kReplayPath, g_Stage, g_PlayState, g_StageStartSave))
     Fail("the replay of the attempt was not written");
   g_SaveData.Reset();
@@ -144,9 +154,20 @@ StateDigest PlayBack(std::uint16_t keys) {
     Fail("the replay of the attempt did not read back");
   g_Stage.m_FileName = kReplayPath;
   g_SceneManager.m_TitleChoice = kTitleChoiceReplay;
-  const StateDigest digest = Play(keys);
+  std::vector<StateDigest> digests = Play(keys);
   g_SceneManager.m_TitleChoice = kTitleFreePlay;
-  return digest;
+  return digests;
+}
+
+// Every frame the play-back shows must be the play's.
+void CheckReplay(const std::vector<StateDigest>& played, const std::vector<StateDigest>& replayed) {
+  for (std::size_t n = 0; n < replayed.size(); ++n) {
+    if (n < played.size() && replayed[n].m_Total == played[n].m_Total) continue;
+    const StateDigest expected = n < played.size() ? played[n] : StateDigest{};
+    std::fprintf(stderr, "play_fuzz: frame %zu of the replay is not the play's (%s)\n", n + 1,
+                 DifferingAreas(expected, replayed[n]).c_str());
+    std::abort();
+  }
 }
 
 void PutBackTable(std::size_t table) {
@@ -214,13 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadSwordBitmaps();
     LoadEffectBitmaps();
     if (LoadStage(kStagePath)) {
-      const StateDigest played = Play(input.keys);
-      const StateDigest replayed = PlayBack(input.keys);
-      if (played.m_Total != replayed.m_Total) {
-        std::fprintf(stderr, "play_fuzz: the replay ends elsewhere than the play (%s)\n",
-                     DifferingAreas(played, replayed).c_str());
-        std::abort();
-      }
+      const std::vector<StateDigest> played = Play(input.keys);
+      CheckReplay(played, PlayBack(input.keys));
     }
   }
   g_Stage.Reset();
