@@ -82,7 +82,7 @@ void WritePalettesAndPlaced(cStageData& stage, cRecordWriter& out) {
 void WriteLayersAndTexts(cStageData& header, cRecordWriter& out) {
   WriteNestedRecords(header.m_BgLayers, out);
   WriteNestedRecords(header.m_Texts, out);
-  out.WriteU32(kStageEndMarker);
+  if (g_CurrentVersion >= kEndMarkerReadFrom) out.WriteU32(kStageEndMarker);
 }
 
 // In ascending order of version: a file passes every row its version is below, in this order.
@@ -185,7 +185,7 @@ void cStageData::WriteForReplay(cRecordWriter& out, const cStageData& header) {
   Normalize();
   // The record base writes through non-const descriptors; nothing of the header changes.
   cStageData& source = const_cast<cStageData&>(header);
-  source.RegisterFields(kRecordVersion);
+  source.RegisterFields(g_CurrentVersion);
   WriteHeaderParts(source, out);
   WritePalettesAndPlaced(*this, out);
   WriteLayersAndTexts(source, out);

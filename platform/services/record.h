@@ -32,8 +32,22 @@ extern std::uint32_t g_StripCR;
 
 constexpr std::uint32_t kRecordVersion = 556;
 
-// g_CurrentVersion = 556, g_StripCR = 1. Never changed afterwards.
+// g_CurrentVersion = 556, g_StripCR = 1. The player never changes them afterwards.
 void InitRecordSettings();
+
+// Files of an older format version, for the programs and tests that make them: while it lives,
+// every writer writes `version`, its version word and the fields and sections that version held.
+// Nothing is read meanwhile.
+class cOldVersionWriting {
+ public:
+  explicit cOldVersionWriting(std::uint32_t version) : m_Saved(g_CurrentVersion) { g_CurrentVersion = version; }
+  ~cOldVersionWriting() { g_CurrentVersion = m_Saved; }
+  cOldVersionWriting(const cOldVersionWriting&) = delete;
+  cOldVersionWriting& operator=(const cOldVersionWriting&) = delete;
+
+ private:
+  std::uint32_t m_Saved;
+};
 
 // One registered number or fixed array of a record.
 struct FieldDesc {

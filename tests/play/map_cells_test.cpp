@@ -6,8 +6,10 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "tests/play/play_fixture.h"
+#include "tests/support/alloc/allocation_count.h"
 
 namespace {
 
@@ -123,11 +125,33 @@ TEST_F(MapCellsTest, CellsKeepTheirRecordsWhenTheStageDropsThem) {
   EXPECT_EQ(cell.Record()->m_Conditions.size(), 3u);
 }
 
+// A few bytes of stage file name the map's size; a map the program could not hold is refused,
+// however it is made up of rows and columns (the rows a power of two of cells apart).
 TEST_F(MapCellsTest, AMapTooLargeForMemoryIsRefusedAsSuch) {
-  m_Scene->m_ScrollX.Setup(0, 5000, 0);
-  m_Scene->m_ScrollY.Setup(1, 5000, 0);
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {{5000, 5000}, {70000, 300}, {15, 1000000}};
   cStageData stage;
-  EXPECT_THROW(BuildMapCells(stage), std::bad_alloc);
+  for (const auto& [width, height] : sizes) {
+    m_Scene->m_ScrollX.Setup(0, width, 0);
+    m_Scene->m_ScrollY.Setup(1, height, 0);
+    EXPECT_THROW(BuildMapCells(stage), std::bad_alloc) << width << " x " << height;
+  }
+}
+
+// A map is its cells and nothing per cell beside them: a stage file of a few bytes that names a large
+// map costs the map's 32 bytes a cell, not an allocation a cell.
+TEST_F(MapCellsTest, BuildingAMapAllocatesNothingPerCell) {
+  m_Scene->m_ScrollX.Setup(0, 1000, 0);
+  m_Scene->m_ScrollY.Setup(1, 100, 0);
+  cStageData stage;
+  stage.m_PlacedBlocks.assign(1, cBlock());
+  stage.m_PlacedBlocks[0].m_ChipIndex = 3;
+  cAllocationWatch watch;
+  BuildMapCells(stage);
+  const int allocations = watch.Stop();
+  ASSERT_EQ(g_MapCells.Size(), 1024 * 120);
+  EXPECT_LT(allocations, 100);
+  EXPECT_EQ(g_MapCells.At(StageCellIndex(0, 0)).m_ChipIndex, 3);
+  EXPECT_EQ(g_MapCells.At(StageCellIndex(1, 0)).m_Solid, kSolidNone);
 }
 
 TEST_F(MapCellsTest, SolidityAppliesToAGroupUnlessTheCellExemptsIt) {
