@@ -267,6 +267,12 @@ bool StageModulatesTexel(const D3DTextureStage& stage) {
 }
 
 // Per-draw scratch for the colours of a row, kept like the column table.
+// One partly transparent colour over a 32-bit pixel by OverColours32, out of line: the loops that
+// meet one now and then keep their values in registers.
+[[gnu::noinline]] void OverPixel32(std::uint8_t* pixel, std::uint32_t colour, std::uint32_t keepMask) {
+  OverColours32(pixel, &colour, 1, keepMask);
+}
+
 std::vector<std::uint32_t>& ColourScratch(std::size_t n) {
   thread_local std::vector<std::uint32_t> colours;
   if (colours.size() < n) colours.resize(n);
@@ -497,6 +503,41 @@ void DrawAxisQuad(cD3DDevice& device, cPixelBuffer& target, const cVertexBuffer&
     return;
   }
 
+  // Scaled 32-bit texels as stage 0 passes them onto a 32-bit target under the usual blend (the
+  // enlarged pictures): put straight into the target, opaque texels copied, transparent ones left
+  // out, the few between blended. A row from the same texel row as the row above, which came out
+  // all opaque, is that row again.
+  const bool scaled32 = !t_ReferenceRule && texture && !contiguous && BytesPerPixel(texture->Format()) == 4 &&
+                        BytesPerPixel(targetFormat) == 4 && usualBlend && StagePassesTexel(stage, diffuse);
+  if (scaled32) {
+    const std::uint32_t alphaOr = texture->Format() == PixelFormat::Xrgb8888 ? 0xFF000000u : 0;
+    const std::uint8_t* opaqueRow = nullptr;  // the row above when all opaque
+    std::int32_t rowTexel = -1;               // its texel row
+    for (std::int32_t y = ay.first; y < ay.end; ++y) {
+      const std::int32_t ty = ay.TexelAt(y);
+      std::uint8_t* out = target.Row(y) + static_cast<std::ptrdiff_t>(ax.first) * 4;
+      if (opaqueRow && ty == rowTexel) {
+        std::memcpy(out, opaqueRow, static_cast<std::size_t>(count) * 4);
+        opaqueRow = out;
+        continue;
+      }
+      const std::uint8_t* texRow = texture->Row(ty);
+      std::uint32_t all = 0xFF000000u;
+      for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t texel = alphaOr | LoadPixel<std::uint32_t>(texRow, columns[i]);
+        all &= texel;
+        const std::uint32_t alpha = texel >> 24;
+        if (alpha == 255)
+          StorePixel<std::uint32_t>(out, i, texel & keepMask);
+        else if (alpha != 0)
+          OverPixel32(out + static_cast<std::ptrdiff_t>(i) * 4, texel, keepMask);
+      }
+      rowTexel = ty;
+      opaqueRow = all == 0xFF000000u ? out : nullptr;
+    }
+    return;
+  }
+
   for (std::int32_t y = ay.first; y < ay.end; ++y) {
     const std::int32_t ty = ay.TexelAt(y);
     std::uint8_t* out = target.Row(y);
@@ -693,54 +734,74 @@ struct sSpanAxis {
   }
 };
 
-constexpr std::int32_t kSpanChunk = 64;
+// An axis of a span stepped in 32.32 fixed point: the whole part is the texel index, and a
+// fraction within near of a whole number means the exact sum decides. The stepped value strays
+// from start + step * k by at most k + 1 units of 2^-32 (start and step each cut toward zero),
+// which near takes in besides the guard.
+struct sFixedAxis {
+  std::int64_t start = 0, step = 0;
+  std::uint32_t near = 0;
+  bool inside = false;  // every stepped index lies in 0 .. size - 1: no wrapping
 
-// The stepped texel indices of pixels from .. from + n - 1 of a span along one axis, as whole
-// doubles not yet wrapped, and which of them lie too near a texel border to be trusted (1): the
-// rule of At in a loop of doubles only, without branches or calls, which the compiler makes vector
-// code of. For Small spans only: below 2^51, adding and taking away 1.5 x 2^52 rounds to a whole
-// number, and the floor is that number or the one below.
-void StepTexelIndices(const sSpanAxis& axis, std::int32_t from, std::int32_t n, double* whole, double* near) {
-  constexpr double kRound = 6755399441055744.0;
-  const double start = axis.start, step = axis.step, guard = axis.guard;
-  for (std::int32_t k = 0; k < n; ++k) {
-    const double t = start + step * static_cast<double>(from + k);
-    const double nearest = (t + kRound) - kRound;
-    const double f = nearest - (nearest > t ? 1.0 : 0.0);
-    whole[k] = f;
-    near[k] = ((t - f < guard) | (f + 1 - t < guard)) ? 1.0 : 0.0;
+  // False where the values do not fit (then the span is stepped by At).
+  bool Set(const sSpanAxis& axis, std::int32_t count) {
+    constexpr double kOne = 4294967296.0;
+    if (!axis.Small(count)) return false;
+    const double near = axis.guard * kOne + count + 2;
+    if (!(near < 1073741824.0)) return false;
+    start = static_cast<std::int64_t>(axis.start * kOne);
+    step = static_cast<std::int64_t>(axis.step * kOne);
+    this->near = static_cast<std::uint32_t>(near) + 1;
+    // The stepped values run one way: both ends inside keeps every one inside.
+    const std::int64_t first = start >> 32, last = (start + step * (count - 1)) >> 32;
+    inside = first >= 0 && first < axis.size && last >= 0 && last < axis.size;
+    return true;
   }
-}
+  // Near a texel border (the fraction within near of 0 or 1).
+  bool Near(std::int64_t t) const { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) + near) < 2 * near; }
+};
 
 // The texels of a span of turned texture coordinates, read(row pointer, column) giving each as
-// 0xAARRGGBB: the indices of a chunk stepped first, the few near a border summed exactly, then the
-// texels read.
-template <typename Read>
+// 0xAARRGGBB and put(i, texel) taking the span's pixel i: both indices stepped in fixed point, the
+// few near a border summed exactly.
+template <typename Read, typename Put>
 void GatherSpanTexels(const cPixelBuffer& texture, const sEdge (&edges)[3], const D3DVertex* const (&p)[3],
                       double area, const sSpanAxis& su, const sSpanAxis& sv, std::int32_t xs, std::int32_t y,
-                      std::int32_t count, std::uint32_t* colours, Read read) {
-  if (!su.Small(count) || !sv.Small(count)) {
+                      std::int32_t count, Read read, Put put) {
+  sFixedAxis fu, fv;
+  if (!fu.Set(su, count) || !fv.Set(sv, count)) {
     for (std::int32_t i = 0; i < count; ++i) {
       const std::int32_t x = xs + i;
       const std::int32_t column = su.At(edges, p, area, true, x, xs, y);
-      colours[i] = read(texture.Row(sv.At(edges, p, area, false, x, xs, y)), column);
+      put(i, read(texture.Row(sv.At(edges, p, area, false, x, xs, y)), column));
     }
     return;
   }
-  double columns[kSpanChunk], rows[kSpanChunk], nearU[kSpanChunk], nearV[kSpanChunk];
-  for (std::int32_t from = 0; from < count; from += kSpanChunk) {
-    const std::int32_t n = std::min(kSpanChunk, count - from);
-    StepTexelIndices(su, from, n, columns, nearU);
-    StepTexelIndices(sv, from, n, rows, nearV);
-    for (std::int32_t k = 0; k < n; ++k) {
-      const std::int32_t x = xs + from + k;
-      const std::int32_t column = nearU[k] != 0 ? su.Exact(edges, p, area, true, x, y)
-                                                : Wrap(static_cast<std::int32_t>(columns[k]), su.size);
-      const std::int32_t row = nearV[k] != 0 ? sv.Exact(edges, p, area, false, x, y)
-                                             : Wrap(static_cast<std::int32_t>(rows[k]), sv.size);
-      colours[from + k] = read(texture.Row(row), column);
+  const std::uint8_t* bits = texture.Bits();
+  const std::ptrdiff_t pitch = texture.Pitch();
+  // Anything else than a plain read, for the rare pixel: an exact sum or a wrap.
+  auto slow = [&](std::int32_t i, std::int64_t u, std::int64_t v) {
+    const std::int32_t x = xs + i;
+    const std::int32_t column = fu.Near(u) ? su.Exact(edges, p, area, true, x, y) : Wrap(u >> 32, su.size);
+    const std::int32_t row = fv.Near(v) ? sv.Exact(edges, p, area, false, x, y) : Wrap(v >> 32, sv.size);
+    put(i, read(texture.Row(row), column));
+  };
+  std::int64_t u = fu.start, v = fv.start;
+  if (fu.inside && fv.inside) {
+    // Held in locals: the loop keeps them in registers.
+    const std::int64_t du = fu.step, dv = fv.step;
+    const std::uint32_t nearU = fu.near, nearV = fv.near;
+    for (std::int32_t i = 0; i < count; ++i, u += du, v += dv) {
+      if ((static_cast<std::uint32_t>(u) + nearU < 2 * nearU) | (static_cast<std::uint32_t>(v) + nearV < 2 * nearV))
+          [[unlikely]] {
+        slow(i, u, v);
+        continue;
+      }
+      put(i, read(bits + (v >> 32) * pitch, static_cast<std::int32_t>(u >> 32)));
     }
+    return;
   }
+  for (std::int32_t i = 0; i < count; ++i, u += fu.step, v += fv.step) slow(i, u, v);
 }
 
 // A triangle of one diffuse colour, row by row: the covered span of each row found once, the texels
@@ -767,6 +828,14 @@ void DrawTriangleSpans(cD3DDevice& device, cPixelBuffer& target, const D3DVertex
     for (const D3DVertex* v : p) most = std::max(most, std::fabs(static_cast<double>(isU ? v->u : v->v)) * size);
     return 1e-6 + most * 1e-9;
   };
+  // Texels as stage 0 passes them onto a 32-bit target under the usual blend (the turned pictures):
+  // put straight into the target, without the row of colours.
+  const PixelFormat targetFormat = target.Format();
+  const bool usualBlend =
+      states.alphaBlendEnable && states.srcBlend == D3DBLEND_SRCALPHA && states.destBlend == D3DBLEND_INVSRCALPHA;
+  const bool direct =
+      texture && BytesPerPixel(targetFormat) == 4 && usualBlend && StagePassesTexel(device.m_Stage0, diffuse);
+  const std::uint32_t keepMask = targetFormat == PixelFormat::Xrgb8888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
   sSpanAxis su, sv;
   su.size = tw;
   sv.size = th;
@@ -781,12 +850,31 @@ void DrawTriangleSpans(cD3DDevice& device, cPixelBuffer& target, const D3DVertex
     sv.start = TexelCoordinate(edges, p, area, false, xs, y, th);
     su.step = count > 1 ? (TexelCoordinate(edges, p, area, true, xe - 1, y, tw) - su.start) / (count - 1) : 0;
     sv.step = count > 1 ? (TexelCoordinate(edges, p, area, false, xe - 1, y, th) - sv.start) / (count - 1) : 0;
+    // Texels by row of the texture: a turned span crosses many, so each pixel is read on its own,
+    // in the texture's format chosen once a span.
+    auto gather = [&](auto read) {
+      if (direct) {
+        // Opaque texels copied, transparent ones keep the pixel (masked, as the blend gives it),
+        // the few between blended: the rule of OverColours32 at each pixel.
+        std::uint8_t* out = target.Row(y) + static_cast<std::ptrdiff_t>(xs) * 4;
+        GatherSpanTexels(*texture, edges, p, area, su, sv, xs, y, count, read,
+                         [out, keepMask](std::int32_t i, std::uint32_t texel) {
+                           const std::uint32_t alpha = texel >> 24;
+                           if (alpha == 255)
+                             StorePixel<std::uint32_t>(out, i, texel & keepMask);
+                           else if (alpha == 0)
+                             StorePixel<std::uint32_t>(out, i, LoadPixel<std::uint32_t>(out, i) & keepMask);
+                           else
+                             OverPixel32(out + static_cast<std::ptrdiff_t>(i) * 4, texel, keepMask);
+                         });
+        return;
+      }
+      GatherSpanTexels(*texture, edges, p, area, su, sv, xs, y, count, read,
+                       [colours](std::int32_t i, std::uint32_t texel) { colours[i] = texel; });
+    };
     if (!texture) {
       std::fill(colours, colours + count, kWhite);
     } else {
-      // Texels by row of the texture: a turned span crosses many, so each pixel is read on its own,
-      // in the texture's format chosen once a span.
-      auto gather = [&](auto read) { GatherSpanTexels(*texture, edges, p, area, su, sv, xs, y, count, colours, read); };
       switch (texture->Format()) {
         case PixelFormat::Argb8888:
           gather([](const std::uint8_t* row, std::int32_t x) { return LoadPixel<std::uint32_t>(row, x); });
@@ -807,6 +895,7 @@ void DrawTriangleSpans(cD3DDevice& device, cPixelBuffer& target, const D3DVertex
           });
           break;
       }
+      if (direct) continue;
     }
     ShadeColours(device.m_Stage0, colours, count, diffuse, states.textureFactor);
     PutColours(states, target, y, xs, colours, count, false);

@@ -2,6 +2,7 @@
 // system-memory texture takes part) every destination pixel of the turned rectangle's bounding box
 // is mapped back into the source by the inverse rotation in 1024ths, with running sums along the
 // row and no floating point per pixel. Otherwise Direct3D draws one quad with turned corners.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/display/display.h"
@@ -29,6 +30,28 @@ struct sRotation {
   bool keyed;
 };
 
+// The steps k of 0 .. n - 1 at which sum0 + k * step lies in lo .. hi - 1.
+struct sStepSpan {
+  std::int64_t first, end;
+};
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+  const std::int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+sStepSpan StepSpan(std::int64_t sum0, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t n) {
+  std::int64_t first = 0, end = n;
+  if (step == 0) {
+    if (sum0 < lo || sum0 >= hi) end = 0;
+  } else if (step > 0) {
+    first = -FloorDiv(sum0 - lo, step);      // ceil((lo - sum0) / step)
+    end = -FloorDiv(sum0 - hi, step);        // ceil((hi - sum0) / step)
+  } else {
+    first = FloorDiv(sum0 - hi, -step) + 1;
+    end = FloorDiv(sum0 - lo, -step) + 1;
+  }
+  return {std::clamp<std::int64_t>(first, 0, n), std::clamp<std::int64_t>(end, 0, n)};
+}
+
 template <typename T>
 void RotatePixels(const cEffectLocks& frame, const sRotation& r, const cD3D16Packer& packer) {
   const sEffectSurface& to = frame.Dst();
@@ -54,22 +77,33 @@ void RotatePixels(const cEffectLocks& frame, const sRotation& r, const cD3D16Pac
   if (x0 >= x1 || y0 >= y1) return;
 
   const T key = static_cast<T>(EffectTransparent(sizeof(T)));
-  const auto uSpan = static_cast<std::uint64_t>(uEnd - uMin), vSpan = static_cast<std::uint64_t>(vEnd - vMin);
+  const bool convert = sizeof(T) == 2 && packer.Fullscreen();
+  // Source pixel (u, v) of the rectangle is read at (sx + u, sy + v) of the surface.
+  const std::uint8_t* origin = from.Row(0);
+  const std::int64_t n = x1 - x0, shift = r.cx - r.ox;
   for (std::int64_t Y = y0; Y < y1; ++Y) {
     const std::int64_t dy = Y - r.oy;
     const std::int64_t dx0 = x0 - r.ox;
-    std::int64_t uSum = dx0 * r.back.c - dy * r.back.s;
-    std::int64_t vSum = dx0 * r.back.s + dy * r.back.c;
-    std::uint8_t* out = to.Row(static_cast<std::int32_t>(Y - r.oy + r.cy));
-    const std::int64_t shift = r.cx - r.ox;
-    for (std::int64_t X = x0; X < x1; ++X, uSum += r.back.c, vSum += r.back.s) {
-      const std::int64_t u = (uSum >> 10) + r.ox, v = (vSum >> 10) + r.oy;
-      if (static_cast<std::uint64_t>(u - uMin) >= uSpan || static_cast<std::uint64_t>(v - vMin) >= vSpan) continue;
-      const T p = LoadPixel<T>(from.Row(static_cast<std::int32_t>(r.sy + v)), static_cast<std::int32_t>(r.sx + u));
+    const std::int64_t uSum0 = dx0 * r.back.c - dy * r.back.s;
+    const std::int64_t vSum0 = dx0 * r.back.s + dy * r.back.c;
+    // u = (uSum >> 10) + ox lies in uMin .. uEnd - 1 exactly when uSum lies in
+    // (uMin - ox) * 1024 .. (uEnd - ox) * 1024 - 1; v the same.
+    const sStepSpan cols = StepSpan(uSum0, r.back.c, (uMin - r.ox) * 1024, (uEnd - r.ox) * 1024, n);
+    const sStepSpan rows = StepSpan(vSum0, r.back.s, (vMin - r.oy) * 1024, (vEnd - r.oy) * 1024, n);
+    const std::int64_t first = std::max(cols.first, rows.first), end = std::min(cols.end, rows.end);
+    if (first >= end) continue;
+    std::uint8_t* out = to.Row(static_cast<std::int32_t>(Y - r.oy + r.cy)) +
+                        static_cast<std::ptrdiff_t>(x0 + shift + first) * static_cast<std::ptrdiff_t>(sizeof(T));
+    std::int64_t uSum = uSum0 + first * r.back.c, vSum = vSum0 + first * r.back.s;
+    const std::int64_t column0 = r.sx + r.ox, row0 = r.sy + r.oy;
+    for (std::int64_t k = 0; k < end - first; ++k, uSum += r.back.c, vSum += r.back.s) {
+      const T p = LoadPixel<T>(origin + ((vSum >> 10) + row0) * from.pitch, static_cast<std::int32_t>((uSum >> 10) + column0));
       if (r.keyed && p == key) continue;
       T shown = p;
-      if constexpr (sizeof(T) == 2) shown = packer.Convert(p);
-      StorePixel<T>(out, static_cast<std::int32_t>(X + shift), shown);
+      if constexpr (sizeof(T) == 2) {
+        if (convert) shown = packer.Convert(p);
+      }
+      StorePixel<T>(out, static_cast<std::int32_t>(k), shown);
     }
   }
 }

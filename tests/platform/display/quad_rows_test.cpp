@@ -188,6 +188,67 @@ TEST(QuadRowsTest, LongTurnedSpansDrawEveryPixelAsThePerPixelRule) {
   }
 }
 
+// Turned and enlarged pictures the size of a screen, as the rotation and the character turns draw
+// them (corners turned in floats about the pivot, at whole-pixel places less a half): every pixel
+// as the per-pixel rule gives it, for many angles, enlargements and places, the texture's origin
+// before its first texel (wrapping) included, and the quad past any of the target's edges.
+TEST(QuadRowsTest, ScreenSizedTurnsDrawEveryPixelAsThePerPixelRule) {
+  constexpr std::int32_t kScreenW = 320, kScreenH = 240, kPictureW = 512, kPictureH = 256;
+  struct sPlace {
+    float cx, cy;  // where the picture's centre lands
+    float su, sv;  // the texel at the picture's top-left
+  };
+  const sPlace places[] = {{160, 120, 0, 0}, {-40, 250, 17, 3}, {300, 10, -23, -41}};
+  // 0: upright, enlarged or shrunk by rows and columns of texels.
+  const int angles[] = {0, 1, 5, 13, 30, 45, 60, 90, 121, 180, 211, 300, 359};
+  const float zooms[] = {1.0f, 1.25f, 0.7f};
+  // Texels of every alpha; opaque ones (whose rows an enlargement repeats whole); 16 bits.
+  for (const sFormats* formats : {&kFormats[0], &kFormats[2], &kFormats[4]}) {
+    cPixelBuffer texture;
+    ASSERT_TRUE(texture.Create(kPictureW, kPictureH, formats->texture));
+    Scribble(texture, 13);
+    for (const sPlace& place : places) {
+      for (const int degrees : angles) {
+        for (const float zoom : zooms) {
+          const float a = static_cast<float>(degrees * 0.017453292519943278);
+          const float s = std::sin(a), c = std::cos(a);
+          const float w = kScreenW * zoom, h = kScreenH * zoom;
+          const float u0 = place.su / kPictureW, u1 = (place.su + kScreenW) / kPictureW;
+          const float v0 = place.sv / kPictureH, v1 = (place.sv + kScreenH) / kPictureH;
+          const float corners[4][4] = {
+              {-w / 2, -h / 2, u0, v0}, {-w / 2, h / 2, u0, v1}, {w / 2, -h / 2, u1, v0}, {w / 2, h / 2, u1, v1}};
+          cVertexBuffer vb;
+          for (int i = 0; i < 4; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            vb.m_Vertices[static_cast<std::size_t>(i)] = {x * c - y * s + place.cx - 0.5f,
+                                                          x * s + y * c + place.cy - 0.5f,
+                                                          0,
+                                                          1,
+                                                          kShades[0].diffuse,
+                                                          corners[i][2],
+                                                          corners[i][3]};
+          }
+          auto draw = [&](bool reference) {
+            cD3DDevice device(D3DCaps{}, nullptr);
+            const auto target =
+                StartDevice(device, formats->target, 7, kShades[0].stage, kShades[0].blend, kScreenW, kScreenH);
+            SetQuadReferenceRule(reference);
+            EXPECT_EQ(DrawQuad(device, vb, &texture), D3D_OK);
+            SetQuadReferenceRule(false);
+            return *target;
+          };
+          const cPixelBuffer fast = draw(false), reference = draw(true);
+          for (std::int32_t y = 0; y < kScreenH; ++y)
+            for (std::int32_t x = 0; x < kScreenW; ++x)
+              ASSERT_EQ(fast.Pixel(x, y), reference.Pixel(x, y))
+                  << degrees << " degrees, zoom " << zoom << ", centre " << place.cx << "," << place.cy
+                  << ", target format " << static_cast<int>(formats->target) << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // The 16-bit copies: upright quads of 16-bit texels onto 16-bit targets, as the game copies its

@@ -1,6 +1,9 @@
 // The geometric effects: rotation at the right angles exact under every path and depth, keys and
 // the source's edges; the lens's enlargement and rim; the circle's strips and their clipping.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "platform/display/display.h"
 #include "platform/display/palette.h"
@@ -93,6 +96,89 @@ TEST_F(RotateTest, SoftwareRotationIntoTheFullScreenBackBufferIsRepacked) {
   Put(src, 1, {0x8000 | 3 << 10 | 5 << 5 | 7});
   EXPECT_TRUE(RotateBlt(&g_BackSurface, 10, 10, 1, 1, 0, 0, 90, &src, 0, 0, 0));
   EXPECT_EQ(At(g_BackSurface, 10, 10), 3u << 11 | 10 << 5 | 7);
+}
+
+// Every pixel of turns at many angles, of rectangles whole, cut by either surface's edges or
+// reaching before the source's origin, against the software rule written pixel by pixel: each
+// pixel of the turned corners' bounding box (two wider) mapped back by the inverse turn in
+// 1024ths, drawn where its source lies in the rectangle and the source surface (and is not the key).
+TEST_F(RotateTest, SoftwareRotationDrawsEveryPixelByItsRule) {
+  struct sTurn {
+    int cx, cy, w, h, ox, oy, sx, sy;
+  };
+  // clang-format off
+  const sTurn turns[] = {
+      {20, 15, 24, 18, 12, 9, 4, 3},     // inside both
+      {20, 15, 40, 30, 20, 15, 0, 0},    // the whole source, corners outside the destination
+      {0, 0, 30, 20, 15, 10, 2, 1},      // centred on the destination's corner
+      {38, 28, 16, 12, 3, 2, 30, 20},    // reaching past the source's right and bottom
+      {10, 20, 20, 14, 10, 7, -6, -5},   // starting before the source's origin
+      {-8, 12, 22, 22, 11, 11, 5, 5},    // centred left of the destination
+      {25, 40, 7, 3, 0, 0, 9, 9},        // pivot at a corner
+      {20, 15, 1, 1, 0, 0, 7, 7},        // one pixel
+  };
+  // clang-format on
+  const int angles[] = {0, 1, 7, 30, 45, 60, 89, 90, 91, 135, 180, 211, 269, 270, 300, 333, 359, -30, -135, 725};
+  constexpr int kW = 40, kH = 30, kSrcW = 40, kSrcH = 30;
+  for (const sDepth& depth : {kDD8, kDD16, kDD32, kD3D16, kD3D32}) {
+    ASSERT_TRUE(Start(depth));
+    // Direct3D turns in software when a system-memory texture takes part; its key is the context's.
+    const int software = depth.d3d ? 1 : 0;
+    g_TransparentPixel = depth.bpp == 8 ? 5u : depth.bpp == 16 ? 0x0505u : 0x00050505u;
+    const std::uint32_t key = !depth.d3d           ? g_TransparentPixel
+                              : depth.bpp == 16 ? g_DisplayContext->transparent16
+                                                : g_DisplayContext->transparent32;
+    sOwnedRecord dst, src;
+    Make(dst, kW, kH, 0, software);
+    Make(src, kSrcW, kSrcH, 0, software);
+    const std::uint32_t mask = depth.bpp == 8 ? 0xFFu : depth.bpp == 16 ? 0xFFFFu : 0xFFFFFFu;
+    for (int y = 0; y < kSrcH; ++y)
+      for (int x = 0; x < kSrcW; ++x)
+        PixelsOf(src).SetPixel(x, y, (x + y) % 11 == 0 ? key : static_cast<std::uint32_t>(y * 64 + x + 7) & mask);
+    for (const sTurn& t : turns) {
+      for (const int degrees : angles) {
+        for (const int keyed : {0, 1}) {
+          SCOPED_TRACE(::testing::Message() << depth.name << ", " << degrees << " degrees, rectangle " << t.w << "x"
+                                            << t.h << " from " << t.sx << "," << t.sy << ", keyed " << keyed);
+          PixelsOf(dst).Fill(1);
+          ASSERT_TRUE(RotateBlt(&dst, t.cx, t.cy, t.w, t.h, t.ox, t.oy, degrees, &src, t.sx, t.sy, keyed));
+          auto turn = [](int d) {
+            const double a = d * 0.017453292519943278;
+            return std::pair<std::int64_t, std::int64_t>{static_cast<std::int32_t>(std::sin(a) * 1024),
+                                                         static_cast<std::int32_t>(std::cos(a) * 1024)};
+          };
+          const auto [s, c] = turn(degrees);
+          const auto [bs, bc] = turn(-degrees);
+          std::int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+          for (const std::int64_t x : {std::int64_t{0}, std::int64_t{t.w} - 1}) {
+            for (const std::int64_t y : {std::int64_t{0}, std::int64_t{t.h} - 1}) {
+              const std::int64_t tx = (((x - t.ox) * c - (y - t.oy) * s) >> 10) + t.ox;
+              const std::int64_t ty = (((x - t.ox) * s + (y - t.oy) * c) >> 10) + t.oy;
+              minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+              minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+            }
+          }
+          for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+              // The scan position of destination pixel (x, y).
+              const std::int64_t X = x - t.cx + t.ox, Y = y - t.cy + t.oy;
+              std::uint32_t expected = 1;
+              if (X >= minX - 2 && X < maxX + 2 && Y >= minY - 2 && Y < maxY + 2) {
+                const std::int64_t u = (((X - t.ox) * bc - (Y - t.oy) * bs) >> 10) + t.ox;
+                const std::int64_t v = (((X - t.ox) * bs + (Y - t.oy) * bc) >> 10) + t.oy;
+                const std::int64_t px = t.sx + u, py = t.sy + v;
+                if (u >= 0 && v >= 0 && u < t.w && v < t.h && px >= 0 && py >= 0 && px < kSrcW && py < kSrcH) {
+                  const std::uint32_t sample = At(src, static_cast<int>(px), static_cast<int>(py));
+                  if (!keyed || sample != key) expected = sample;
+                }
+              }
+              ASSERT_EQ(At(dst, x, y), expected) << x << ", " << y;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 // ---- lens
