@@ -131,6 +131,10 @@ class cPlayScene : public cScene {
   // The shots and sword swings (play/shot.h) in firing order, and by their group 0..7.
   std::list<cShot> m_ShotList;
   CheckedVector<cObjectList<cShot*>> m_GroupShots;
+  // Per group list, its shots that cancel shots and those that bring something to a strike, kept by
+  // AddShot and the removals: the contact passes pass over a group for which neither can matter.
+  std::array<std::int32_t, kObjectGroups> m_CancellingShots{};
+  std::array<std::int32_t, kObjectGroups> m_StrikingShots{};
   // The heroes in player order, as the stage set-up made them; the objects themselves live in the
   // hero container, which is never resized while they are listed here.
   CheckedVector<cCharaBase*> m_Heroes;

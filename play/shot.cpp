@@ -62,6 +62,14 @@ void SetupRange(cShot& shot, const cShotSpawn& spawn) {
   shot.m_RangeStepsLeft = TruncDot(steps);
 }
 
+// Counts the shot into (delta 1) or out of (-1) the tallies of its group list.
+void Tally(cPlayScene& scene, const cObjectList<cShot*>& group, const cShot& shot, std::int32_t delta) {
+  const auto index = static_cast<std::size_t>(&group - scene.m_GroupShots.data());
+  if (index >= kObjectGroups) return;
+  if (ShotCancels(shot.m_Params) != 0) scene.m_CancellingShots[index] += delta;
+  if (ShotBringsSomething(shot.m_Params)) scene.m_StrikingShots[index] += delta;
+}
+
 }  // namespace
 
 cShot::cShot() { m_Params.RegisterFields(g_CurrentVersion); }
@@ -245,14 +253,23 @@ cShot& AddShot(std::list<cShot>& list, const cShot& shot) {
       added.m_Target = nullptr;
     }
   }
-  if (g_PlayScene != nullptr) g_PlayScene->m_GroupShots.At(added.m_Group).Emplace(&added);
+  if (g_PlayScene != nullptr) {
+    auto& group = g_PlayScene->m_GroupShots.At(added.m_Group);
+    group.Emplace(&added);
+    Tally(*g_PlayScene, group, added, 1);
+  }
   return added;
+}
+
+void UnlistShot(cPlayScene& scene, const cShot& shot) {
+  auto& group = scene.m_GroupShots.At(shot.m_Group);
+  if (group.RemoveIf([&shot](const cShot* listed) { return listed == &shot; }) != 0) Tally(scene, group, shot, -1);
 }
 
 void RemoveShot(cShot& shot) {
   cPlayScene* scene = g_PlayScene;
   if (scene == nullptr) return;
-  scene->m_GroupShots.At(shot.m_Group).RemoveIf([&shot](const cShot* listed) { return listed == &shot; });
+  UnlistShot(*scene, shot);
   scene->m_ShotList.remove_if([&shot](const cShot& listed) { return &listed == &shot; });
 }
 
@@ -260,5 +277,7 @@ void ClearShots() {
   cPlayScene* scene = g_PlayScene;
   if (scene == nullptr) return;
   for (auto& group : scene->m_GroupShots) group.Clear();
+  scene->m_CancellingShots.fill(0);
+  scene->m_StrikingShots.fill(0);
   scene->m_ShotList.clear();
 }

@@ -12,6 +12,7 @@
 #include "play/game_obj.h"
 #include "project/ed_shot.h"
 
+class cPlayScene;
 struct DDSURFACEDATA;
 
 // The settings of the shot parameters that the record keeps under the name of their place.
@@ -29,6 +30,10 @@ inline std::uint8_t ShotCancels(const cEdShot& p) { return p.m_Byte108; }
 inline std::int8_t ShotCancelStrength(const cEdShot& p) { return static_cast<std::int8_t>(p.m_Byte109); }
 inline std::int32_t ShotPower(const cEdShot& p) { return p.m_Word112; }
 inline std::int8_t ShotImpact(const cEdShot& p) { return static_cast<std::int8_t>(p.m_Byte118); }
+// A strike by the shot would bring power, impact or an item (StrikeBringsSomething of its strike).
+inline bool ShotBringsSomething(const cEdShot& p) {
+  return ShotPower(p) != 0 || ShotImpact(p) != 0 || p.m_ItemSource != 0;
+}
 
 // The command number that makes a sword swing instead of a shot.
 constexpr std::int32_t kSwordCommand = 12;
@@ -46,7 +51,7 @@ struct cShotSpawn {
   std::int32_t m_OffsetX = 0, m_OffsetY = 0, m_Direction = 0;
 };
 
-class cShot : public cGameObj {
+class cShot final : public cGameObj {
  public:
   cShot();
   // Member-wise, the hit list and the parameters deep. The copy is not in its target's
@@ -108,6 +113,8 @@ class cShot : public cGameObj {
 cShot& AddShot(std::list<cShot>& list, const cShot& shot);
 // Takes a listed shot out of its group list and out of the play scene's shot list (destroying it).
 void RemoveShot(cShot& shot);
+// Takes a listed shot out of its group list only; the caller erases it from the shot list.
+void UnlistShot(cPlayScene& scene, const cShot& shot);
 // Empties the play scene's shot list and makes the eight group lists anew.
 void ClearShots();
 

@@ -41,11 +41,6 @@ cShotStrike StrikeOf(const cShot& shot) {
   return strike;
 }
 
-// StrikeBringsSomething(StrikeOf(shot)), without making the strike.
-bool BringsSomething(const cShot& shot) {
-  return ShotPower(shot.m_Params) != 0 || ShotImpact(shot.m_Params) != 0 || shot.m_Params.m_ItemSource != 0;
-}
-
 bool HasHit(const cShot& shot, std::int32_t id) {
   return std::find(shot.m_HitList.begin(), shot.m_HitList.end(), id) != shot.m_HitList.end();
 }
@@ -55,7 +50,7 @@ cGroupBoxes s_GroupBoxes(&cCharaBase::m_ShotBox);
 // The shot boxes of a shot group in list order, taken at the first group list they are tried
 // against: until a strike (only its flows move, add or remove shots or objects here) the pass reads
 // them instead of walking the list and the shots behind it, with whether each shot brings anything
-// to a strike (and whether any of the group does). The buffers keep their room.
+// to a strike. The buffers keep their room.
 class cShotBoxes {
  public:
   struct cCopy {
@@ -64,35 +59,22 @@ class cShotBoxes {
     bool m_BringsSomething;
   };
 
-  void Invalidate() {
-    m_Fresh.fill(false);
-    m_Known.fill(false);
-  }
+  void Invalidate() { m_Fresh.fill(false); }
 
   const std::vector<cCopy>& Of(std::size_t group, cObjectList<cShot*>& list) {
     auto& copies = m_Copies[group];
     if (!m_Fresh[group]) {
       copies.clear();
-      for (cShot*& place : list) copies.push_back({place->m_ShotBox, &place, BringsSomething(*place)});
+      for (cShot*& place : list) copies.push_back({place->m_ShotBox, &place, ShotBringsSomething(place->m_Params)});
       m_Fresh[group] = true;
     }
     return copies;
   }
 
-  // Whether any shot of the group brings something, known without taking the copies.
-  bool AnyBringsSomething(std::size_t group, const cObjectList<cShot*>& list) {
-    if (!m_Known[group]) {
-      m_AnyBrings[group] = std::any_of(list.begin(), list.end(), [](const cShot* shot) { return BringsSomething(*shot); });
-      m_Known[group] = true;
-    }
-    return m_AnyBrings[group];
-  }
 
  private:
   std::array<std::vector<cCopy>, kObjectGroups> m_Copies;
   std::array<bool, kObjectGroups> m_Fresh{};
-  std::array<bool, kObjectGroups> m_Known{};
-  std::array<bool, kObjectGroups> m_AnyBrings{};
 };
 
 cShotBoxes s_ShotBoxes;
@@ -164,7 +146,7 @@ std::int32_t ShotsAgainstCharas() {
   for (std::size_t g = 0; g < groups; ++g) {
     for (std::size_t k = 0; k < groups; ++k) {
       if (k == g || shotGroups[g].Empty() || charaGroups[k].Empty()) continue;
-      if (ContactIsIdle(s_ShotBoxes.AnyBringsSomething(g, shotGroups[g]), k, charaGroups[k])) continue;
+      if (ContactIsIdle(scene->m_StrikingShots[g] != 0, k, charaGroups[k])) continue;
       const auto& copies = s_ShotBoxes.Of(g, shotGroups[g]);
       // Held throughout: after a strike the walk goes on in list order from the shot that struck.
       ShotWalk walk(shotGroups[g]);
@@ -183,7 +165,7 @@ std::int32_t ShotsAgainstCharas() {
       if (!struck) continue;
       for (; !walk.Done(); walk.Next()) {
         cShot& shot = *walk.Current();
-        if (ContactIsIdle(BringsSomething(shot), k, charaGroups[k])) continue;
+        if (ContactIsIdle(ShotBringsSomething(shot.m_Params), k, charaGroups[k])) continue;
         const auto& places = s_GroupBoxes.Overlapping(k, charaGroups[k], shot.m_ShotBox);
         if (places.empty()) continue;
         bool struckNow = false;
@@ -200,10 +182,8 @@ void ShotsAgainstShots() {
   auto& groups = scene->m_GroupShots;
   // Shots that cancel, by group: a pair of which neither cancels is never tried, so a shot that does
   // not cancel skips a group that has none (removals during the pass only make the counts high).
-  std::array<std::int32_t, kObjectGroups> cancelling{};
+  const std::array<std::int32_t, kObjectGroups> cancelling = scene->m_CancellingShots;
   const std::size_t count = std::min<std::size_t>(groups.size(), kObjectGroups);
-  for (std::size_t i = 0; i < count; ++i)
-    for (const cShot* shot : groups[i]) cancelling[i] += ShotCancels(shot->m_Params) != 0 ? 1 : 0;
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t j = i + 1; j < count; ++j) {
       if (groups[i].Empty() || groups[j].Empty()) continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -37,11 +38,11 @@ void PrepareOnFirstCall(cShot& shot, bool homing) {
   if (homing && p.m_MoveParams[1] != 0) shot.m_EndStep = StepsToCover(p.m_MoveParams[1], shot.m_Speed);
 }
 
-// The velocity at the shot's speed from its drawn centre toward that of object. The scroll
-// correction goes by whether the object rides the auto-scroll, the shot's own follow flag being the
-// variant: a shot left behind by the scroll leads an object that rides it.
-void SteerToward(cShot& shot, const cCharaBase& object, double& vx, double& vy) {
-  shot.UpdateScreenRect();
+// The velocity at the shot's speed from its drawn centre (its screen rectangle brought up to date
+// by the caller) toward that of object. The scroll correction goes by whether the object rides the
+// auto-scroll, the shot's own follow flag being the variant: a shot left behind by the scroll leads
+// an object that rides it.
+void SteerToward(const cShot& shot, const cCharaBase& object, double& vx, double& vy) {
   std::uint8_t direction = 0;
   MoveTowardPoint(vx, vy, direction, &object, shot.ScreenCentreX(), shot.ScreenCentreY(), object.ScreenCentreX(),
                   object.ScreenCentreY(), shot.m_Speed, shot.m_FollowsScroll, 1, 0);
@@ -55,8 +56,10 @@ void TurnToward(cShot& shot, const cCharaBase& object) {
 cCharaBase* Hero0OrNull() { return g_Heroes.empty() ? nullptr : &g_Heroes[0]; }
 
 // While a pass of shot steps runs no character moves, so the nearest searches of the shots read
-// per-group copies of what they compare, taken at the first search of the group in the pass: a
-// compact walk instead of the list and the characters behind it. Outside a pass they search the
+// per-group copies of what they compare, taken at the first search of the group in the pass: the
+// screen centres of those that may be aimed at, sorted across, so that a search looks only at those
+// no farther across than the best found so far. The candidates of the search mode's first choice
+// (on screen, or all) are kept apart from its fallback (off screen). Outside a pass they search the
 // lists themselves. The buffers keep their room from pass to pass.
 class cAimCopies {
  public:
@@ -71,36 +74,86 @@ class cAimCopies {
     auto& list = scene.m_GroupCharas.At(group);
     const auto index = static_cast<std::size_t>(&list - scene.m_GroupCharas.data());
     if (!m_Active || index >= kObjectGroups) return FindNearestChara(shot, list);
-    auto& copies = m_Copies[index];
-    if (!m_Fresh[index]) {
-      const CharaFilter filter = AimFilter();
-      copies.clear();
-      for (cCharaBase* c : list)
-        if (MayBeNearest(c, filter)) copies.push_back({c, c->ScreenCentreX(), c->ScreenCentreY(), c->m_OnScreen != 0});
-      m_Fresh[index] = true;
-    }
-    cNearestPick pick(shot.ScreenCentreX(), shot.ScreenCentreY(), AimSearchMode());
-    for (const cCopy& copy : copies) pick.Offer(copy.m_Chara, copy.m_CentreX, copy.m_CentreY, copy.m_OnScreen);
-    return pick.Best();
+    const std::int32_t mode = AimSearchMode();
+    cGroup& copies = m_Groups[index];
+    if (!m_Fresh[index] || copies.m_Mode != mode) Take(copies, list, mode);
+    m_Fresh[index] = true;
+    const std::int32_t x = shot.ScreenCentreX();
+    const std::int32_t y = shot.ScreenCentreY();
+    return copies.m_First.empty() ? NearestOf(copies.m_Fallback, x, y) : NearestOf(copies.m_First, x, y);
   }
 
  private:
   struct cCopy {
-    cCharaBase* m_Chara;
     std::int32_t m_CentreX;
     std::int32_t m_CentreY;
-    bool m_OnScreen;
+    std::int32_t m_Order;  // in the group list
+    cCharaBase* m_Chara;
   };
+  struct cGroup {
+    std::vector<cCopy> m_First;
+    std::vector<cCopy> m_Fallback;
+    std::int32_t m_Mode = -1;
+  };
+
+  static void Take(cGroup& copies, cObjectList<cCharaBase*>& list, std::int32_t mode) {
+    const CharaFilter filter = AimFilter();
+    copies.m_First.clear();
+    copies.m_Fallback.clear();
+    copies.m_Mode = mode;
+    std::int32_t order = 0;
+    for (cCharaBase* c : list) {
+      if (!MayBeNearest(c, filter)) continue;
+      const cCopy copy{c->ScreenCentreX(), c->ScreenCentreY(), order++, c};
+      if (mode == kNearestAny || c->m_OnScreen != 0)
+        copies.m_First.push_back(copy);
+      else if (mode == kNearestPreferOnScreen)
+        copies.m_Fallback.push_back(copy);
+    }
+    const auto across = [](const cCopy& a, const cCopy& b) {
+      return a.m_CentreX != b.m_CentreX ? a.m_CentreX < b.m_CentreX : a.m_Order < b.m_Order;
+    };
+    std::sort(copies.m_First.begin(), copies.m_First.end(), across);
+    std::sort(copies.m_Fallback.begin(), copies.m_Fallback.end(), across);
+  }
+
+  // The copy nearest to (x, y) by the distance across plus the distance up, the first in list order
+  // of those equally near; as cNearestPick, in whole numbers (the sums of whole dots are exact).
+  static cCharaBase* NearestOf(const std::vector<cCopy>& copies, std::int32_t x, std::int32_t y) {
+    const cCopy* best = nullptr;
+    std::int64_t bestDistance = 0;
+    const auto offer = [&](const cCopy& c, std::int64_t across) {
+      const std::int64_t d = across + std::abs(std::int64_t{c.m_CentreY} - y);
+      if (best == nullptr || d < bestDistance || (d == bestDistance && c.m_Order < best->m_Order)) {
+        best = &c;
+        bestDistance = d;
+      }
+    };
+    const auto right = std::lower_bound(copies.begin(), copies.end(), x,
+                                        [](const cCopy& c, std::int32_t at) { return c.m_CentreX < at; });
+    for (auto it = right; it != copies.end(); ++it) {
+      const std::int64_t across = std::int64_t{it->m_CentreX} - x;
+      if (best != nullptr && across > bestDistance) break;
+      offer(*it, across);
+    }
+    for (auto it = right; it != copies.begin();) {
+      --it;
+      const std::int64_t across = x - std::int64_t{it->m_CentreX};
+      if (best != nullptr && across > bestDistance) break;
+      offer(*it, across);
+    }
+    return best != nullptr ? best->m_Chara : nullptr;
+  }
+
   bool m_Active = false;
   std::array<bool, kObjectGroups> m_Fresh{};
-  std::array<std::vector<cCopy>, kObjectGroups> m_Copies;
+  std::array<cGroup, kObjectGroups> m_Groups;
 };
 
 cAimCopies s_AimCopies;
 
-cCharaBase* NearestInGroup(cShot& shot, std::int16_t group) {
+cCharaBase* NearestInGroup(const cShot& shot, std::int16_t group) {
   if (g_PlayScene == nullptr) return nullptr;
-  shot.UpdateScreenRect();
   return s_AimCopies.Nearest(shot, *g_PlayScene, group);
 }
 
@@ -108,7 +161,8 @@ cCharaBase* LivingTarget(const cShot& shot) {
   return shot.m_Target != nullptr && shot.m_Target->m_Dead == 0 ? shot.m_Target : nullptr;
 }
 
-// Kinds 1 to 3: one turn toward the object when the counter reaches the change step.
+// Kinds 1 to 3: one turn toward the object when the counter reaches the change step. The search
+// and the steering both start from the shot's screen rectangle.
 template <class Find>
 void AimOnce(cShot& shot, Find&& find) {
   if (shot.m_MoveDone != 0) return;
@@ -117,6 +171,7 @@ void AimOnce(cShot& shot, Find&& find) {
     ++shot.m_StepCounter;
     return;
   }
+  shot.UpdateScreenRect();
   if (cCharaBase* object = find(); object != nullptr) TurnToward(shot, *object);
   shot.m_MoveDone = 1;
 }
@@ -135,7 +190,7 @@ void ShotHome(cShot& shot, const cCharaBase& object) {
 }
 
 // Kinds 4 to 7: homing from the change step until the end step, toward the object found anew on
-// every step.
+// every step (from the screen rectangle, as AimOnce).
 template <class Find>
 void HomeBetween(cShot& shot, Find&& find) {
   if (shot.m_MoveDone != 0) return;
@@ -143,6 +198,7 @@ void HomeBetween(cShot& shot, Find&& find) {
   if (shot.m_StepCounter >= shot.m_EndStep) {
     shot.m_MoveDone = 1;
   } else if (shot.m_StepCounter >= shot.m_ChangeStep) {
+    shot.UpdateScreenRect();
     if (cCharaBase* object = find(); object != nullptr) ShotHome(shot, *object);
   }
   ++shot.m_StepCounter;

@@ -133,7 +133,7 @@ void StepShots(std::int32_t stepInFrame) {
       if (!remove) remove = ShotHitsBlock(shot) != 0;
     }
     if (remove) {
-      scene->m_GroupShots.At(shot.m_Group).RemoveIf([&shot](const cShot* listed) { return listed == &shot; });
+      UnlistShot(*scene, shot);
       it = list.erase(it);
     } else {
       ++it;

@@ -5,6 +5,7 @@
 
 #include "play/shot.h"
 #include "project/database_resources.h"
+#include "project/stage_data.h"
 #include "tests/play/shot_fixture.h"
 
 namespace {
@@ -208,6 +209,69 @@ TEST_F(ShotMovesTest, HomingShotsOfAPassAimAsSearchesOfTheListsWould) {
     ++i;
   }
   EXPECT_NE(expected[1].m_OwnVy, expected[beforeSwing + 2].m_OwnVy) << "the swing moved what the shots aim at";
+}
+
+// The nearest search of a pass looks only at the characters no farther across than the best found
+// so far: on a coarse grid, where many are equally near and several share a place, every shot still
+// aims at the one the list search picks (the first in list order of the nearest), in both aiming
+// modes, with some or none of the group on screen.
+TEST_F(ShotMovesTest, HomingInAPassPicksTheNearestAsTheListSearchDoesInEveryMode) {
+  std::vector<cChara*> crowd;
+  for (int i = 0; i < 40; ++i) {
+    cChara& c = Enemy(3);
+    c.m_X1 = 96 + (i * 7 % 10) * 48;
+    c.m_Y1 = 64 + (i * 3 % 6) * 48;
+    c.UpdateScreenRect();
+    crowd.push_back(&c);
+  }
+  struct Case {
+    const char* what;
+    std::int32_t onlyOnScreen;
+    int offScreenEvery;  // every n-th of the crowd is off screen
+  };
+  const Case cases[] = {{"prefer on screen, some off", 0, 3},
+                        {"only on screen, some off", 1, 3},
+                        {"prefer on screen, none on", 0, 1},
+                        {"only on screen, none on", 1, 1}};
+  for (const Case& c : cases) {
+    g_Stage.SetField(kAimOnlyOnScreen, c.onlyOnScreen);
+    for (std::size_t i = 0; i < crowd.size(); ++i) crowd[i]->m_OnScreen = i % c.offScreenEvery == 0 ? 0 : 1;
+    // Shots over a grid, and shots centred halfway between two of the crowd (as near to each).
+    const auto fireAt = [&](int centreX, int centreY) {
+      cEdShot params = Params(40, 5);
+      params.m_MoveParams[1] = 999;
+      params.m_MoveParams[2] = 3;
+      cShot& shot = Fire(Hero(), params, Spawn(centreX, centreY, 4.0, 0.0));
+      shot.UpdateScreenRect();
+      shot.m_X1 += centreX - shot.ScreenCentreX();
+      shot.m_Y1 += centreY - shot.ScreenCentreY();
+      shot.ClampX();
+      shot.ClampToStageY(2);
+    };
+    for (int x = 0; x < 12; ++x)
+      for (int y = 0; y < 8; ++y) fireAt(40 + x * 48, 40 + y * 40);
+    for (std::size_t i = 0; i + 7 < crowd.size(); ++i)
+      for (std::size_t j : {i + 1, i + 2, i + 7}) {
+        const cChara& a = *crowd[i];
+        const cChara& b = *crowd[j];
+        fireAt((a.ScreenCentreX() + b.ScreenCentreX()) / 2, (a.ScreenCentreY() + b.ScreenCentreY()) / 2);
+      }
+    std::vector<cShot> expected(m_Scene->m_ShotList.begin(), m_Scene->m_ShotList.end());
+    for (cShot& shot : expected) UpdateShot(shot);
+    StepShots(2);
+    ASSERT_EQ(m_Scene->m_ShotList.size(), expected.size()) << c.what;
+    std::size_t i = 0;
+    int turned = 0;
+    for (const cShot& shot : m_Scene->m_ShotList) {
+      EXPECT_EQ(shot.m_OwnVx, expected[i].m_OwnVx) << c.what << ", shot " << i;
+      EXPECT_EQ(shot.m_OwnVy, expected[i].m_OwnVy) << c.what << ", shot " << i;
+      turned += shot.m_OwnVy != 0.0 ? 1 : 0;
+      ++i;
+    }
+    EXPECT_EQ(turned > 0, !(c.onlyOnScreen != 0 && c.offScreenEvery == 1)) << c.what;
+    ClearShots();
+  }
+  g_Stage.SetField(kAimOnlyOnScreen, 0);
 }
 
 TEST_F(ShotMovesTest, FallStartsOnItsStepKeepingItsOwnHorizontalSpeed) {
