@@ -6,6 +6,7 @@
 // sanitizers. A command is run in a few ordinary forms at once, so that one value reaches the
 // different roads the command takes.
 #include <array>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -36,21 +37,28 @@ cFlowCommand Command(std::uint8_t set, std::uint8_t number, std::int16_t useTime
   return command;
 }
 
-// A move command of number with its record set by set.
-template <class Set>
-cFlowCommand Move(std::uint8_t number, std::int16_t useTime, Set set) {
+// A command of number with its move or shot record (made new) set by set.
+template <class Record, class Set>
+cFlowCommand WithRecord(std::uint8_t number, std::int16_t useTime, Set set) {
   cFlowCommand command = Command(kChara, number, useTime);
-  NewEdMove(command.m_Move);
-  set(*command.m_Move);
+  if constexpr (std::is_same_v<Record, cEdMove>) {
+    NewEdMove(command.m_Move);
+    set(*command.m_Move);
+  } else {
+    NewEdShot(command.m_Shot);
+    set(*command.m_Shot);
+  }
   return command;
 }
 
 template <class Set>
+cFlowCommand Move(std::uint8_t number, std::int16_t useTime, Set set) {
+  return WithRecord<cEdMove>(number, useTime, set);
+}
+
+template <class Set>
 cFlowCommand Shot(std::uint8_t number, std::int16_t useTime, Set set) {
-  cFlowCommand command = Command(kChara, number, useTime);
-  NewEdShot(command.m_Shot);
-  set(*command.m_Shot);
-  return command;
+  return WithRecord<cEdShot>(number, useTime, set);
 }
 
 // One shot ahead at speed 6, living a second; the changes of a form on top.
@@ -97,24 +105,32 @@ cFlowCommand Status(std::int32_t what, std::int32_t set, std::int32_t index, std
 
 // Every status of the actor, of the system and both kinds of variable with "+", the operations on a
 // variable, each kind of operand, and the percentages of HP.
+// Every status of the actor, of the system and both kinds of variable with "+", the operations on a
+// variable, each kind of operand, and the percentages of HP; what can take a life away last (HP,
+// the maximum HP, the time), so that the forms before it run in a list that a death ends.
 std::vector<cFlowCommand> StatusForms() {
   std::vector<cFlowCommand> forms;
   constexpr std::int32_t kCharaStatuses = 15;
   constexpr std::int32_t kSystemStatuses = 5;
-  for (std::int32_t s = 0; s < kCharaStatuses; ++s) forms.push_back(Status(0, 0, 4, 0, s, 1));
-  for (std::int32_t s = 0; s < kSystemStatuses; ++s) forms.push_back(Status(0, 0, 0, 2, s, 1));
+  constexpr std::int32_t kHp = 1, kMaxHp = 3, kTime = 0;
+  for (std::int32_t s = 0; s < kCharaStatuses; ++s)
+    if (s != kHp && s != kMaxHp) forms.push_back(Status(0, 0, 4, 0, s, 1));
+  for (std::int32_t s = 1; s < kSystemStatuses; ++s) forms.push_back(Status(0, 0, 0, 2, s, 1));
   for (std::int32_t op = 0; op <= 6; ++op) forms.push_back(Status(1, 0, 4, 0, 0, op));
   forms.push_back(Status(1, 1, 4, 0, 0, 3));
   for (std::int32_t operand = 1; operand <= 3; ++operand) forms.push_back(Status(1, 1, 5, 0, 0, 1, operand));
-  cFlowCommand percent = Status(0, 0, 0, 1, 1, 6);
+  forms.push_back(Status(0, 0, 0, 2, kTime, 1));
+  cFlowCommand percent = Status(0, 0, 0, 1, kHp, 6);
   percent.m_Params.At(14) = 1;
   forms.push_back(percent);
   for (std::int32_t mode = 1; mode <= 2; ++mode) {
-    cFlowCommand hp = Status(0, 0, 0, 0, mode == 1 ? 1 : 2, 3);
+    cFlowCommand hp = Status(0, 0, 0, 0, mode == 1 ? kHp : 2, 3);
     hp.m_Params.At(15) = mode;
     hp.m_Params.At(16) = 1;
     forms.push_back(hp);
   }
+  forms.push_back(Status(0, 0, 4, 0, kMaxHp, 1));
+  forms.push_back(Status(0, 0, 4, 0, kHp, 1));
   return forms;
 }
 
@@ -218,11 +234,12 @@ std::vector<cFlowCommand> CharaForms(std::uint8_t number) {
     case kCharaFlowControl:
       return {Command(kChara, number, 0, {0, 2, kSpareFlowId}), Command(kChara, number, 0, {3, 1, 0})};
     case kCharaStageClear: return {Command(kChara, number, 0, {1, 2, 1, 3, 4})};
-    case kCharaGameWait: return {Command(kChara, number, 0, {2})};
+    // The waits of the ordinary forms are over at once (see HoldsTheGame).
+    case kCharaGameWait: return {Command(kChara, number, 0, {0})};
     case kCharaMessage:
       return {Text(Command(kChara, number, 0, {1, 0, 0, 0, 0, 1, 2, 10, 0, 1, 0, 1, 1, 3, 1, 0, 10})),
               Text(Command(kChara, number, 0, {8, 3, 3, 10, 10, 0, 0, 0, 0, 0, 1})),
-              Text(Command(kChara, number, 0, {4, 0, 0, -8, 0, 1, 2, 2, 1}))};
+              Text(Command(kChara, number, 0, {4, 0, 0, -8, 0, 1, 2, 0, 1}))};
     case kCharaWarp:
       return {Move(number, 0, [](cEdMove& m) {
                 m.m_Direction = kToLeft;
@@ -249,8 +266,7 @@ std::vector<cFlowCommand> CharaForms(std::uint8_t number) {
     case kCharaPlayEffect:
       return {Command(kChara, number, 0, {kEffectSparkle, 1, 0, 0, 0, 0, 100, 0}),
               Command(kChara, number, 0, {kEffectBurst, 4, 3, 3, 5, 5, 50, 0}),
-              Command(kChara, number, 0, {kEffectSparkle, 3, 2, 2, 0, 0, -100, 0}),
-              Command(kChara, number, 0, {kEffectBurst, 0, 0, 0, 0, 0, 100, 1})};
+              Command(kChara, number, 0, {kEffectSparkle, 3, 2, 2, 0, 0, -100, 0})};
     case kCharaCharaEffect:
       return {Command(kChara, number, 0, {kCharaEffectFlash, 0, 0}), Command(kChara, number, 0, {kCharaEffectSpin, 2, 1})};
     case kCharaScreenEffect:
@@ -258,7 +274,7 @@ std::vector<cFlowCommand> CharaForms(std::uint8_t number) {
     case kCharaShowPicture:
       return {Command(kChara, number, 0, {kPictureSign, 0, 0, 0, 0, 0, 0, 100, 2, 10, 0, 1}),
               Command(kChara, number, 0, {kPictureBanner, 4, 2, 2, 8, 8, 1, 50, 1, 0, 0, 0, 1, 4}),
-              Command(kChara, number, 0, {kPictureStop, 1, 0, 0, 0, 0, 0, 100, 2, 2, 1})};
+              Command(kChara, number, 0, {kPictureStop, 1, 0, 0, 0, 0, 0, 100, 2, 0, 1})};
     case kCharaScreenColor: return {Command(kChara, number, 0, {255, 255, 255, 60, 0, 2, 1, 2})};
     case kCharaBackground: return {Command(kChara, number, 0, {1, 2})};
     case kCharaSound: return {Command(kChara, number, 0, {kSoundBlock})};
@@ -294,6 +310,46 @@ std::vector<cFlowCommand> ItemForms(std::uint8_t number) {
   return forms;
 }
 
+// Whether the parameter of the command (by its character command) can make it hold the game to
+// the end of a run: the time of ゲームウエイト, the end, time and stop of メッセージ and of
+// ピクチャーの表示, and the wait of エフェクトの実行 (for the effect's whole time).
+bool HoldsTheGame(int charaCommand, int param) {
+  switch (charaCommand) {
+    case kCharaGameWait: return param == 0;
+    case kCharaMessage: return param >= 6 && param <= 8;
+    case kCharaPlayEffect: return param == 7;
+    case kCharaShowPicture: return param >= 8 && param <= 10;
+    default: return false;
+  }
+}
+
+// Whether the command changes the whole stage in a way that would hide what the other cases of its
+// run do: the stage's end, and the hero's death by a status or by code.
+bool EndsThePlay(int charaCommand) {
+  return charaCommand == kCharaStageClear || charaCommand == kCharaStatus || charaCommand == kCharaStatus2 ||
+         charaCommand == kCharaCode;
+}
+
+// The record of the cases that may end the hero's life.
+constexpr const char* kHerosLife = "the hero's life";
+
+// Whether the stage has only one of what the command sets, so that the last case of a run to set
+// it would be the only one shown: the screen's effect and colour, the music, the background.
+bool SetsTheOnlyOne(int charaCommand) {
+  return charaCommand == kCharaScreenEffect || charaCommand == kCharaScreenColor || charaCommand == kCharaMusic ||
+         charaCommand == kCharaBackground;
+}
+
+// The windows and pictures of a run's cases each have an ID of their own: one would replace another.
+void OwnIds(cFlowCommand& command) {
+  static std::int32_t next = 0;
+  const int chara = CharaEquivalent(command.m_CommandSet, command.m_CommandNumber);
+  if (chara != kCharaMessage && chara != kCharaShowPicture) return;
+  constexpr int kId = 13;
+  next = next % 9000 + 1;
+  command.m_Params.At(kId) = 100 + next;
+}
+
 std::string CommandName(std::uint8_t set, std::uint8_t number) {
   const CommandDesc* row = FindCommand(set, number);
   return std::string(set == kChara ? "character command " : "item flow command ") + std::to_string(number) + " (" +
@@ -307,9 +363,19 @@ class CommandSweep : public SweepTest {
                        const std::string& what, const std::function<void(cFlowCommand&)>& change) {
     sCase c;
     c.name = CommandName(set, number) + " " + what;
+    const int chara = CharaEquivalent(set, number);
+    // A change of the hero's flows may take away the flows that take the other cases' items.
+    c.endsThePlay = EndsThePlay(chara) || (set == kFlowCommandSet && number == kFlowChange);
+    if (SetsTheOnlyOne(chara)) c.record = CommandName(set, number);
+    // An item's commands act on the hero: one that may end its life would cut short the lists the
+    // hero takes after it.
+    if (c.endsThePlay && set != kChara) c.record = kHerosLife;
     std::vector<cFlowCommand> changed = forms;
     for (cFlowCommand& form : changed)
-      if (form.m_CommandSet == set && form.m_CommandNumber == number) change(form);
+      if (form.m_CommandSet == set && form.m_CommandNumber == number) {
+        OwnIds(form);
+        change(form);
+      }
     (set == kChara ? c.charaCommands : c.itemCommands) = changed;
     return c;
   }
@@ -349,9 +415,15 @@ class CommandSweep : public SweepTest {
     cases.push_back(Changed(set, number, forms, "as it is", [](cFlowCommand&) {}));
     const int params = static_cast<int>(CommandParamCount(set, number));
     for (int p = 0; p < params; ++p)
-      for (std::int64_t v : ValuesOfWidth(4))
+      for (std::int64_t v : ValuesOfWidth(4)) {
         cases.push_back(Changed(set, number, forms, "P[" + std::to_string(p) + "] = " + ValueText(v),
                                 [p, v](cFlowCommand& f) { f.m_Params.At(p) = static_cast<std::int32_t>(v); }));
+        if (HoldsTheGame(CharaEquivalent(set, number), p)) {
+          cases.back().holdsTheGame = true;
+          // A death before it in its step would keep it from running.
+          cases.back().record = kHerosLife;
+        }
+      }
     SweepRecord<cEdMove>(cases, set, number, forms, "move record", [](cFlowCommand& f) { return f.m_Move.get(); });
     SweepRecord<cEdShot>(cases, set, number, forms, "shot record", [](cFlowCommand& f) { return f.m_Shot.get(); });
     // The command's own numbers after its set and number: time, time step, side by side, sound and
@@ -369,6 +441,8 @@ class CommandSweep : public SweepTest {
       const std::string n = ValueText(v);
       sCase c;
       c.name = CommandName(kChara, number) + " with " + n + " in its text";
+      c.endsThePlay = EndsThePlay(number);
+      c.record = kHerosLife;  // "pl" is the hero
       for (const char* object : {"my", "tg", "pl"})
         for (const char* field : CodeCharaFields) c.charaCommands.push_back(Code(std::string(object) + "." + field + " = " + n));
       for (const char* field : CodeSysFields) c.charaCommands.push_back(Code(std::string("sys.") + field + " = " + n));

@@ -7,7 +7,6 @@
 // another kind; one is drawn from a dedicated bitmap and one is a block character. Screen effects
 // show one at a time, so each kind has cases of its own.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,20 +52,20 @@ void FillKinds(CheckedVector<Def>& table, int kinds, std::span<const ParamDesc> 
 // of several entries), and its width.
 struct sSlot {
   std::string name;
+  std::string record;  // the record (or records) it is a number of
   int bytes;
   std::function<std::vector<void*>(cDatabase&)> places;
-  std::int32_t screenEffect = kScrEffectShake;  // the screen effect the actor runs
-  bool enterAfresh = false;                      // the number decides how the pictures load
+  bool enterAfresh = false;  // the number decides how the pictures load
 };
 
 // One slot per number of record (registered order), named after it.
 template <class Get>
 void AddNumbers(std::vector<sSlot>& slots, cDatabase& database, const std::string& name, Get get,
-                std::int32_t screenEffect = kScrEffectShake, bool enterAfresh = false) {
+                bool enterAfresh = false) {
   for (const sNumber& n : NumbersOf(get(database))) {
     const std::string where = name + " field " + std::to_string(n.field) + (n.element ? "[" + std::to_string(n.element) + "]" : "");
-    slots.push_back({where, n.bytes, [get, n](cDatabase& db) { return std::vector<void*>{NumberAddress(get(db), n)}; },
-                     screenEffect, enterAfresh});
+    slots.push_back({where, name, n.bytes,
+                     [get, n](cDatabase& db) { return std::vector<void*>{NumberAddress(get(db), n)}; }, enterAfresh});
   }
 }
 
@@ -114,7 +113,7 @@ class DatabaseSweep : public SweepTest {
                  [f](cDatabase& d) -> cDataRecord& { return d.m_Animes.At(kPlayedAnime).m_Frames.At(f); });
     AddNumbers(
         slots, db, "CharaBitmap.dat entry 1",
-        [](cDatabase& d) -> cDataRecord& { return d.m_CharaBitmaps.At(kCharaBitmapEntry); }, kScrEffectShake, true);
+        [](cDatabase& d) -> cDataRecord& { return d.m_CharaBitmaps.At(kCharaBitmapEntry); }, true);
     const int sword = db.m_SwordTypes.Size() - 1;
     AddNumbers(slots, db, "SwordType.dat entry 1", [sword](cDatabase& d) -> cDataRecord& { return d.m_SwordTypes.At(sword); });
     for (int p = 0; p < db.m_SwordTypes.At(sword).m_Parts.Size(); ++p)
@@ -127,27 +126,27 @@ class DatabaseSweep : public SweepTest {
         AddNumbers(slots, db, effect + " frame " + std::to_string(f),
                    [e, f](cDatabase& d) -> cDataRecord& { return d.m_Effects.At(e).m_Frames.At(f); });
     }
-    // The same number of every character effect at once: each kind runs on a character of its own.
-    for (const sNumber& n : NumbersOf(db.m_CharaEffects.At(kFirstKindEntry)))
-      slots.push_back({"CharaEffect.dat every kind's field " + std::to_string(n.field) +
-                           (n.element ? "[" + std::to_string(n.element) + "]" : ""),
-                       n.bytes, [n](cDatabase& d) {
-                         std::vector<void*> places;
-                         for (int k = 1; k <= kCharaEffectKindCount; ++k)
-                           places.push_back(NumberAddress(d.m_CharaEffects.At(kFirstKindEntry - 1 + k), n));
-                         return places;
-                       }});
-    for (int k = 1; k <= kScrEffectKindCount; ++k) {
-      const std::int32_t entry = kFirstKindEntry - 1 + k;
-      AddNumbers(
-          slots, db, "ScrEffect.dat kind " + std::to_string(k),
-          [entry](cDatabase& d) -> cDataRecord& { return d.m_ScrEffects.At(entry); }, entry);
-    }
+    // The same number of every character effect at once, each kind on a character of its own, and
+    // of every screen effect, each kind shown in turn.
+    auto everyKind = [&slots](const std::string& name, auto table, int kinds) {
+      cDatabase probe;
+      for (const sNumber& n : NumbersOf(table(probe).At(0)))
+        slots.push_back({name + " every kind's field " + std::to_string(n.field), name, n.bytes,
+                         [n, table, kinds](cDatabase& d) {
+                           std::vector<void*> places;
+                           for (int k = 1; k <= kinds; ++k) places.push_back(NumberAddress(table(d).At(kFirstKindEntry - 1 + k), n));
+                           return places;
+                         }});
+    };
+    everyKind("CharaEffect.dat", [](cDatabase& d) -> CheckedVector<cCharaEffectDef>& { return d.m_CharaEffects; },
+              kCharaEffectKindCount);
+    everyKind("ScrEffect.dat", [](cDatabase& d) -> CheckedVector<cScrEffectDef>& { return d.m_ScrEffects; },
+              kScrEffectKindCount);
     // Pictures, sounds and music keep a number for the editing program: every entry's at once.
     auto every = [&slots](const std::string& name, auto table) {
       cDatabase probe;
       for (const sNumber& n : NumbersOf(table(probe).At(0)))
-        slots.push_back({name + " every entry's field " + std::to_string(n.field), n.bytes, [n, table](cDatabase& d) {
+        slots.push_back({name + " every entry's field " + std::to_string(n.field), name, n.bytes, [n, table](cDatabase& d) {
                            std::vector<void*> places;
                            for (auto& def : table(d)) places.push_back(NumberAddress(def, n));
                            return places;
@@ -161,11 +160,13 @@ class DatabaseSweep : public SweepTest {
 
   // What every run shows: the hero and the actor run the commands that use the tables, sixteen
   // block characters each a character effect of its own kind, one character is drawn from the
-  // dedicated bitmap.
-  sRunSetup StageSetup(std::int32_t screenEffect) {
+  // dedicated bitmap. The screen effect is the first kind's; with everyScreenEffect, every kind is
+  // shown in turn for a tenth of a second, and the run plays as long.
+  sRunSetup StageSetup(bool everyScreenEffect) {
     sRunSetup setup;
     cFlowCommand swing = ParamCommand(kChara, kCharaSword, {});
     swing.m_UseTime = 3;
+    swing.m_Parallel = 1;
     NewEdShot(swing.m_Shot);
     swing.m_Shot->m_MoveKind = 1;
     swing.m_Shot->m_Word112 = 1;
@@ -175,7 +176,7 @@ class DatabaseSweep : public SweepTest {
                 Command(kCharaPlayAnime, {kPlayedAnime}),
                 Command(kCharaPlayEffect, {kEffectSparkle, 1, 0, 0, 0, 0, 100, 0}),
                 Command(kCharaPlayEffect, {kEffectBurst, 4, 3, 3, 5, 5, 150, 0}),
-                Command(kCharaScreenEffect, {screenEffect, 0, 1}),
+                Command(kCharaScreenEffect, {kFirstKindEntry, 0, 1}),
                 swing};
     for (std::int32_t picture : {kPictureSign, kPictureBanner, kPictureStop})
       commands.push_back(Command(kCharaShowPicture, {picture, 4, picture * 3, 2, 0, 0, 0, 100, 2, 10}));
@@ -183,7 +184,15 @@ class DatabaseSweep : public SweepTest {
       commands.push_back(Command(kCharaSound, {sound}));
       commands.back().m_SoundOnScreenOnly = 0;
     }
-    for (std::int32_t music = 1; music < kSampleMusicCount; ++music) commands.push_back(Command(kCharaMusic, {music, 0}));
+    commands.push_back(Command(kCharaMusic, {kMusicStage, 0}));
+    if (everyScreenEffect) {
+      constexpr int kFramesPerTenth = 6;
+      for (std::int32_t kind = 2; kind <= kScrEffectKindCount; ++kind) {
+        commands.push_back(Command(kCharaWait, {}, 1));
+        commands.push_back(Command(kCharaScreenEffect, {kFirstKindEntry - 1 + kind, kind % 3, 1}));
+      }
+      setup.frames += kScrEffectKindCount * kFramesPerTenth;
+    }
     // Then the flow rests: what it started plays on, and nothing starts again every step.
     commands.push_back(Command(kCharaWait, {}, 100));
     setup.alter = [](cStageData& stage) {
@@ -207,8 +216,7 @@ class DatabaseSweep : public SweepTest {
     return setup;
   }
 
-  // Each slot that which takes at each value of its width and 0, the slots of one value played
-  // together; then the tables as they were.
+  // Each slot that which takes at each value of its width and 0; then the tables as they were.
   void SweepSlots(const std::function<bool(const sSlot&)>& which, const sRunSetup& setup) {
     std::vector<sCase> cases;
     for (const sSlot& slot : Slots()) {
@@ -218,6 +226,7 @@ class DatabaseSweep : public SweepTest {
       for (std::int64_t v : values) {
         sCase c;
         c.name = slot.name + " = " + ValueText(v);
+        c.record = slot.record;
         auto kept = std::make_shared<std::vector<std::int64_t>>();
         c.apply = [this, slot, v, kept] {
           for (void* at : slot.places(*m_Database)) {
@@ -235,10 +244,7 @@ class DatabaseSweep : public SweepTest {
         cases.push_back(c);
       }
     }
-    // The cases of one value are played together, so that a run sets each number it changes once.
-    std::map<std::string, std::vector<sCase>> byValue;
-    for (sCase& c : cases) byValue[c.name.substr(c.name.rfind(" = "))].push_back(std::move(c));
-    for (const auto& [value, group] : byValue) PlayCases(group, setup);
+    PlayCases(cases, setup);
     ASSERT_EQ(m_Database->SaveDatabase(), 1);
   }
 
@@ -246,12 +252,14 @@ class DatabaseSweep : public SweepTest {
   std::unique_ptr<cDatabase> m_Database;
 };
 
+bool IsScreenEffect(const sSlot& slot) { return slot.record == "ScrEffect.dat"; }
+
 TEST_F(DatabaseSweep, AnimationsBitmapsSwordsAndEffectsAtTheirExtremesPlayWithoutAFault) {
-  const sRunSetup setup = StageSetup(kScrEffectShake);
-  std::vector<sCase> plain;
-  plain.push_back({"the sample's database as it is", {}, {}, {}, {}});
+  const sRunSetup setup = StageSetup(false);
+  std::vector<sCase> plain(1);
+  plain[0].name = "the sample's database as it is";
   PlayCases(plain, setup);
-  SweepSlots([](const sSlot& slot) { return !slot.enterAfresh && slot.screenEffect == kScrEffectShake && slot.name.rfind("ScrEffect", 0) != 0; }, setup);
+  SweepSlots([](const sSlot& slot) { return !slot.enterAfresh && !IsScreenEffect(slot); }, setup);
   // The dedicated bitmap's cells decide how its pictures are made: the scene is made anew.
   sRunSetup afresh = setup;
   afresh.enterAfresh = true;
@@ -260,11 +268,7 @@ TEST_F(DatabaseSweep, AnimationsBitmapsSwordsAndEffectsAtTheirExtremesPlayWithou
 }
 
 TEST_F(DatabaseSweep, ScreenEffectsOfEveryKindAtTheirExtremesPlayWithoutAFault) {
-  for (std::int32_t kind = 1; kind <= kScrEffectKindCount; ++kind) {
-    const std::int32_t entry = kFirstKindEntry - 1 + kind;
-    SweepSlots([entry](const sSlot& slot) { return slot.name.rfind("ScrEffect", 0) == 0 && slot.screenEffect == entry; },
-               StageSetup(entry));
-  }
+  SweepSlots(IsScreenEffect, StageSetup(true));
   EXPECT_TRUE(m_Failures.empty()) << m_Failures.size() << " of " << m_Cases << " cases failed:\n" << Findings();
 }
 

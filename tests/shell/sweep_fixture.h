@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,31 +128,48 @@ inline cFlowCommand MarkerSound(std::uint8_t set, std::int32_t sound) {
 // One case: what its actor runs (the hero runs it too) and what the item it puts in the stage's
 // palette does to the hero, each after a marker; what changes the project for it and undoes that
 // again, in this process, around the run that plays it.
+//
+// The cases of a run must not hide each other's faults:
+// - A case that may end the play (the stage's end, a death) starts a tenth of a second late, after
+//   every other case has played that long. Only its actor runs its character commands, aiming at
+//   the bystander: the hero's death would end the step before the actors after it ran. A stage's
+//   end takes effect on the next step only.
+// - A case that holds the game (a wait that its value makes long) holds it to the end of its run,
+//   and the close that ends the run makes every later wait return at once, before it looks at its
+//   numbers. It starts late as well, is the only one of its kind in its run and the last, and only
+//   its actor runs it (the hero's flows run before the actors'), its item taken after every other.
+// - Cases that set the same record (a table's entry, or what the stage has only one of, like the
+//   screen's effect or the hero's life) never share a run.
 struct sCase {
   std::string name;
   std::vector<cFlowCommand> charaCommands;
   std::vector<cFlowCommand> itemCommands;
   std::function<void()> apply;
   std::function<void()> undo;
+  bool endsThePlay = false;
+  bool holdsTheGame = false;
+  std::string record;
 };
 
 // What every run of a series shares: the stage's own content (its flows are those of an extra
 // case, marked like the others), what the parent does once a run's changes are applied, what the
-// child does before the stage starts, and whether the play scene is made anew (its pictures loaded
-// again) instead of entered again.
+// child does before the stage starts, whether the play scene is made anew (its pictures loaded
+// again) instead of entered again, and the frames a run plays (the fade-in, the ready state and
+// play).
 struct sRunSetup {
   sCase content;
   std::function<void(cStageData&)> alter;
   std::function<void()> commit;
   std::function<void()> beforeStart;
   bool enterAfresh = false;
+  int frames = 14;
 };
 
 // The stage of a run: 20 x 15 cells (one screen), a floor on rows 13 and 14; the hero on it at
 // column 1, running every case's commands side by side; one flying actor per case in a grid above
 // the floor, facing the hero; a bystander with character ID 7 at column 18; per case with item
-// commands an item lying on the hero's cell and an entry of the stage's palette, which the hero's
-// flow takes again on every step. No banners; a time limit; one plain background layer.
+// commands an entry of the stage's palette, which the hero's flow takes again on every step, and
+// the same item lying on the hero's cell. No banners; a time limit; one plain background layer.
 constexpr int kStageWidth = 20;
 constexpr int kStageHeight = 15;
 constexpr int kFloorRow = 13;
@@ -195,15 +215,19 @@ inline cFlowCommand ParamCommand(std::uint8_t set, std::uint8_t number, std::ini
   return command;
 }
 
-// An actor's and the hero's flow: 効果音の再生 (the marker), ターゲットの設定 (the hero, so that
-// the commands that need a target have one), then the commands.
-inline cFlow CaseFlow(std::int32_t marker, const std::vector<cFlowCommand>& commands) {
-  std::vector<cFlowCommand> all = {MarkerSound(kCharaCommandSet, marker), ParamCommand(kCharaCommandSet, kCharaSetTarget, {})};
+// An actor's and the hero's flow: 効果音の再生 (the marker), ターゲットの設定 (so that the commands
+// that need a target have one: the hero, or with spareTheHero the bystander), then the commands.
+inline cFlow CaseFlow(std::int32_t marker, const std::vector<cFlowCommand>& commands, bool spareTheHero = false) {
+  const cFlowCommand target =
+      spareTheHero ? ParamCommand(kCharaCommandSet, kCharaSetTarget, {3, 0, 1, 0, 1, 0, 0, 0, 1, kBystanderId})
+                   : ParamCommand(kCharaCommandSet, kCharaSetTarget, {});
+  std::vector<cFlowCommand> all = {MarkerSound(kCharaCommandSet, marker), target};
   all.insert(all.end(), commands.begin(), commands.end());
   return AlwaysFlow(all);
 }
 
-// Commands that take time run side by side, so that every case's commands start on the first step.
+// Commands that take time run side by side, so that every case's commands start on the first step
+// (the stage's own content keeps its order).
 inline void SideBySide(std::vector<cFlowCommand>& commands) {
   for (cFlowCommand& command : commands)
     if (command.m_UseTime != 0 && command.m_Parallel == 0) command.m_Parallel = 1;
@@ -229,25 +253,28 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
 
   std::vector<const sCase*> all = {&setup.content};
   all.insert(all.end(), cases.begin(), cases.end());
-  std::vector<cFlowCommand> heroCommands;
-  int actors = 0;
-  cFlow spare = AlwaysFlow({});
-  spare.m_Trigger = kTriggerNone;
-  spare.m_FlowId = kSpareFlowId;
+  // The hero's flows: the prompt cases' commands, and those of the delayed ones after a wait.
+  std::vector<cFlowCommand> heroCommands, lateCommands;
   cFlowCommand wait = ParamCommand(kCharaCommandSet, kCharaWait, {});
   wait.m_UseTime = 1;
-  spare.m_Commands.push_back(wait);
+  cFlow spare = AlwaysFlow({wait});
+  spare.m_Trigger = kTriggerNone;
+  spare.m_FlowId = kSpareFlowId;
+  int actors = 0;
   for (const sCase* c : all) {
-    heroCommands.insert(heroCommands.end(), c->charaCommands.begin(), c->charaCommands.end());
-    if (!c->charaCommands.empty()) {
+    const bool late = c->endsThePlay || c->holdsTheGame;
+    std::vector<cFlowCommand>& hero = late ? lateCommands : heroCommands;
+    std::vector<cFlowCommand> commands = c->charaCommands;
+    if (c != &setup.content) SideBySide(commands);
+    if (!late) hero.insert(hero.end(), commands.begin(), commands.end());
+    if (!commands.empty()) {
       cCharaDef actor = OwnChara(kCharaFlyerDef, 3 + actors % kActorColumns * 2, 1 + actors / kActorColumns * 2);
       ++actors;
       actor.m_Facing = 0;
       actor.m_FixedFacing = 1;
       actor.m_MaxSp = 10;
-      std::vector<cFlowCommand> commands = c->charaCommands;
-      SideBySide(commands);
-      actor.m_Flows.push_back(CaseFlow(kActorMarkerSound, commands));
+      if (late) commands.insert(commands.begin(), wait);
+      actor.m_Flows.push_back(CaseFlow(kActorMarkerSound, commands, c->endsThePlay));
       actor.m_Flows.push_back(spare);
       stage.m_PlacedCharas.push_back(actor);
     }
@@ -258,16 +285,21 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
       item.m_Commands.clear();
       item.m_Commands.push_back(MarkerSound(kFlowCommandSet, kItemMarkerSound));
       for (const cFlowCommand& command : c->itemCommands) item.m_Commands.push_back(command);
-      heroCommands.push_back(ParamCommand(kCharaCommandSet, kCharaGetItem, {1, stage.m_PaletteItems.Size()}));
+      hero.push_back(ParamCommand(kCharaCommandSet, kCharaGetItem, {1, stage.m_PaletteItems.Size()}));
       stage.m_PaletteItems.push_back(item);
+      // Taken on contact as well, from the first step: only when nothing waits for it.
+      if (late) continue;
       item.m_PosX = kHeroColumn;
       item.m_PosY = kFloorRow - 1;
       stage.m_PlacedItems.push_back(item);
     }
   }
-  SideBySide(heroCommands);
   cCharaDef hero = OwnChara(kCharaHeroDef, kHeroColumn, kFloorRow - 1);
   hero.m_Flows.push_back(CaseFlow(kHeroMarkerSound, heroCommands));
+  if (!lateCommands.empty()) {
+    lateCommands.insert(lateCommands.begin(), wait);
+    hero.m_Flows.push_back(AlwaysFlow(lateCommands));
+  }
   // The hero first: the stage's hero is its first player-operated character.
   stage.m_PlacedCharas.insert(stage.m_PlacedCharas.begin(), hero);
 
@@ -285,11 +317,9 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
 // The exit code of a child whose stage did not start.
 constexpr int kStageDidNotStart = 90;
 
-// Frames a run plays: the fade-in, the ready state and play. The bound on a run's real time is far
-// beyond what one takes (a fraction of a second under the sanitizers) and far below what a hang
-// would take.
-constexpr int kRunFrames = 8;
-constexpr int kRunSeconds = 20;
+// The bound on a run's real time: far beyond what one takes (a second or two under the sanitizers)
+// and far below what a hang would take.
+constexpr int kRunSeconds = 15;
 // The fades of the sweep take a frame each: they only change what is shown.
 constexpr std::int32_t kQuickFade = 255;
 
@@ -342,30 +372,40 @@ class SweepTest : public GameFolderTest {
   // Changes of the sample game before the program starts on it.
   virtual void PrepareGame() {}
 
-  // The cases in runs of kBatch. A run that fails is played again case by case, so that each case
-  // that fails on its own is named with its reason; a run whose cases all pass alone is named whole.
+  // The cases in runs of kBatch: in the order given, but at most one case that holds the game a
+  // run, last, and no two that change the same record. A run that fails is halved until the cases
+  // that fail are found, each named with its reason; cases that fail only together are named
+  // together.
+  //
+  // SWEEP_CASES in the environment, a regular expression, plays only the cases whose names contain
+  // a match: a failure found here can be played again alone.
   void PlayCases(const std::vector<sCase>& cases, const sRunSetup& setup = {}) {
-    for (std::size_t first = 0; first < cases.size(); first += kBatch) {
-      std::vector<const sCase*> run;
-      for (std::size_t i = first; i < cases.size() && i < first + kBatch; ++i) run.push_back(&cases[i]);
+    const char* only = std::getenv("SWEEP_CASES");
+    const std::regex chosen(only ? only : "");
+    std::vector<const sCase*> pending;
+    for (const sCase& c : cases)
+      if (!only || std::regex_search(c.name, chosen)) pending.push_back(&c);
+    while (!pending.empty()) {
+      std::vector<const sCase*> run, later;
+      const sCase* holding = nullptr;
+      std::set<std::string> records;
+      for (const sCase* c : pending) {
+        const bool full = run.size() + (holding ? 1 : 0) >= static_cast<std::size_t>(kBatch);
+        const bool shared = !c->record.empty() && records.contains(c->record);
+        if (full || shared || (c->holdsTheGame && holding)) {
+          later.push_back(c);
+          continue;
+        }
+        if (!c->record.empty()) records.insert(c->record);
+        if (c->holdsTheGame)
+          holding = c;
+        else
+          run.push_back(c);
+      }
+      if (holding) run.push_back(holding);
+      pending = std::move(later);
       m_Cases += static_cast<int>(run.size());
-      const std::string why = PlayRun(run, setup);
-      if (why.empty()) continue;
-      if (run.size() == 1) {
-        m_Failures.push_back(run[0]->name + ": " + why);
-        continue;
-      }
-      int alone = 0;
-      for (const sCase* c : run) {
-        const std::string single = PlayRun({c}, setup);
-        if (!single.empty()) m_Failures.push_back(c->name + ": " + single);
-        alone += !single.empty();
-      }
-      if (alone == 0) {
-        std::string names;
-        for (const sCase* c : run) names += "\n  " + c->name;
-        m_Failures.push_back("these cases together:" + names + "\n" + why);
-      }
+      Narrow(run, PlayRun(run, setup), setup);
     }
   }
 
@@ -380,6 +420,23 @@ class SweepTest : public GameFolderTest {
   std::vector<std::string> m_Failures;
 
  private:
+  // A run that failed for why: its halves are played, and the halves of those that fail again; a
+  // run whose halves both pass is named whole. The last case stays last in its half.
+  void Narrow(const std::vector<const sCase*>& run, const std::string& why, const sRunSetup& setup) {
+    if (why.empty()) return;
+    if (run.size() > 1) {
+      const auto middle = run.begin() + static_cast<std::ptrdiff_t>(run.size() / 2);
+      const std::vector<const sCase*> first(run.begin(), middle), second(middle, run.end());
+      const std::string whyFirst = PlayRun(first, setup), whySecond = PlayRun(second, setup);
+      Narrow(first, whyFirst, setup);
+      Narrow(second, whySecond, setup);
+      if (!whyFirst.empty() || !whySecond.empty()) return;
+    }
+    std::string names;
+    for (const sCase* c : run) names += (run.size() > 1 ? "\n  " : "") + c->name;
+    m_Failures.push_back((run.size() > 1 ? "these cases together:" : "") + names + ": " + why);
+  }
+
   // The run's options as the command line gives them to the program.
   static bool Options(std::vector<std::string> more) {
     std::vector<std::string> args = {"player", "--headless"};
@@ -436,7 +493,7 @@ class SweepTest : public GameFolderTest {
   static int PlayInChild(const sRunSetup& setup, const fs::path& trace) {
     if (setup.beforeStart) setup.beforeStart();
     if (!OpenTrace(trace.string())) return kStageDidNotStart;
-    if (!Options({"--frames", std::to_string(kRunFrames)})) return kStageDidNotStart;
+    if (!Options({"--frames", std::to_string(setup.frames)})) return kStageDidNotStart;
     g_SystemIni.FreeStage = kSweepStage;
     if (!StartDirectStage() || g_SystemIni.FreeStage.empty()) return kStageDidNotStart;
     if (setup.enterAfresh) {
@@ -477,32 +534,33 @@ class SweepTest : public GameFolderTest {
     return missing;
   }
 
-  // The first frames of each thread of a stack listing, each cut to a line's width.
+  // The lines of text that keep takes, and of each listing of stack frames (lines that start
+  // with frame) its first eight, each cut to a line's width.
+  template <class Keep>
+  static std::string KeptLines(std::istream& text, const char* frame, Keep keep) {
+    std::string kept, line;
+    int frames = 0;
+    while (std::getline(text, line)) {
+      const bool isFrame = line.starts_with(frame);
+      if (!isFrame) frames = 0;
+      if ((isFrame && ++frames <= 8) || (!isFrame && keep(line))) kept += "    " + line.substr(0, 160) + "\n";
+    }
+    return kept;
+  }
+
+  // Each thread's name and the top of its stack, from a listing of the stacks of a process.
   static std::string StackTops(const std::string& stacks) {
     std::istringstream in(stacks);
-    std::string text, line;
-    int frame = 0;
-    while (std::getline(in, line)) {
-      if (line.starts_with("Thread ")) frame = 0;
-      else if (!line.starts_with("#") || ++frame > 8) continue;
-      text += "    " + line.substr(0, 160) + "\n";
-    }
-    return text;
+    return KeptLines(in, "#", [](const std::string& line) { return line.starts_with("Thread "); });
   }
 
   // The lines of a sanitizer's or the program's report that say what stopped the child.
   static std::string Excerpt(const fs::path& errors) {
     std::ifstream in(errors);
-    std::string text, line;
-    int frames = 0;
-    while (std::getline(in, line)) {
-      const bool frame = line.find("    #") == 0;
-      if (frame && ++frames > 8) continue;
-      if (frame || line.find("runtime error") != std::string::npos || line.find("ERROR:") != std::string::npos ||
-          line.find("SUMMARY:") != std::string::npos)
-        text += "    " + line + "\n";
-    }
-    return text;
+    return KeptLines(in, "    #", [](const std::string& line) {
+      return line.find("runtime error") != std::string::npos || line.find("ERROR:") != std::string::npos ||
+             line.find("SUMMARY:") != std::string::npos;
+    });
   }
 };
 
