@@ -14,6 +14,7 @@
 
 #include "platform/services/checked.h"
 #include "play/flow_runner.h"
+#include "play/dots.h"
 #include "play/game_obj.h"
 #include "project/chara_def.h"
 #include "project/effect_players.h"
@@ -48,10 +49,10 @@ inline bool BoxesOverlap(const cSubBox& a, const cSubBox& b) {
 
 // The box's scaled offsets and size from its base values.
 inline void ScaleSubBox(cSubBox& box, std::int32_t scale) {
-  box.m_OffsetX = box.m_BaseOffsetX * scale;
-  box.m_OffsetY = box.m_BaseOffsetY * scale;
-  box.m_Width = box.m_BaseWidth * scale;
-  box.m_Height = box.m_BaseHeight * scale;
+  box.m_OffsetX = ScaledDots(box.m_BaseOffsetX, scale);
+  box.m_OffsetY = ScaledDots(box.m_BaseOffsetY, scale);
+  box.m_Width = ScaledDots(box.m_BaseWidth, scale);
+  box.m_Height = ScaledDots(box.m_BaseHeight, scale);
 }
 // The box's edges on one axis from the whole part of its object's x1 (y1).
 inline void PlaceSubBoxX(cSubBox& box, std::int32_t objX1) {

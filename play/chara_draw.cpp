@@ -8,6 +8,7 @@
 #include "platform/display/surface.h"
 #include "play/chara_base.h"
 #include "play/chara_effect.h"
+#include "play/dots.h"
 #include "project/database.h"
 #include "project/system_data.h"
 #include "shell/hbt_palette.h"
@@ -116,12 +117,13 @@ std::int32_t cCharaBase::ChooseAnimeFrame(std::int32_t freeze) {
 }
 
 std::int32_t cCharaBase::GraphicBase(cCharaDrawRequest& request) const {
-  std::int32_t base = m_Def.m_ChipFrame;
+  // The set's offsets come from a file: summed wide, the chip lookup holds the result to its sheet.
+  std::int64_t base = m_Def.m_ChipFrame;
   request.m_TintOn = 0;
   request.m_Tint = DrawState{};
   // Without animation sets there are no offsets to add.
   const cAnimeSetDef* set = g_Database.m_AnimeSets.empty() ? nullptr : &g_Database.m_AnimeSets.At(m_Def.m_AnimeSet);
-  if (set == nullptr) return base;
+  if (set == nullptr) return static_cast<std::int32_t>(base);
   if (m_Def.m_Flight != 0) base += set->m_FlightCellOffset;
   if (m_Def.m_BlockChara != 0) base += set->m_BlockCellOffset;
   if (m_Def.m_Invincible != 0) {
@@ -135,7 +137,7 @@ std::int32_t cCharaBase::GraphicBase(cCharaDrawRequest& request) const {
       request.m_Tint = DrawState{colour.argb, colour.op};
     }
   }
-  return base;
+  return ClampToInt32(base);
 }
 
 void cCharaBase::Draw(DDSURFACEDATA* surface, std::int32_t freeze) {

@@ -25,13 +25,6 @@ namespace {
 
 constexpr double kSqrt2 = std::numbers::sqrt2;
 
-// Sums of effect values (a damaged definition may hold any number) are taken in 64 bits and kept
-// where a draw simply falls outside every surface.
-constexpr std::int64_t kFarOutside = std::int64_t{1} << 28;
-std::int32_t Coord(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, -kFarOutside, kFarOutside)); }
-// trunc(v), saturated likewise.
-std::int32_t Whole(double v) { return Coord(TruncDot(v)); }
-
 // Palette colour 0, what the work squares are cleared to, and colour 31, toward which the blur
 // tints at 8 bits.
 constexpr std::uint32_t kClearColour = 0;
@@ -89,12 +82,12 @@ class cFrame {
   const DrawState* CallTint() const { return scaled ? nullptr : tint; }
   // A distance of the kind, times the scale on the scaled path.
   double Scaled(double v) const { return scaled ? v * scale : v; }
-  std::int32_t Scaled(std::int32_t v) const { return scaled ? Coord(std::int64_t{v} * scale) : v; }
+  std::int32_t Scaled(std::int32_t v) const { return scaled ? HeldScreenCoord(std::int64_t{v} * scale) : v; }
   // The source cell: the base draw size times the cell-size multiplier.
-  std::int32_t CellWidth() const { return Coord(std::int64_t{chara.m_BaseDrawWidth} * rq.m_CellScale); }
-  std::int32_t CellHeight() const { return Coord(std::int64_t{chara.m_BaseDrawHeight} * rq.m_CellScale); }
-  std::int32_t CentreX() const { return Coord(std::int64_t{x} + w / 2); }
-  std::int32_t CentreY() const { return Coord(std::int64_t{y} + h / 2); }
+  std::int32_t CellWidth() const { return HeldScreenCoord(std::int64_t{chara.m_BaseDrawWidth} * rq.m_CellScale); }
+  std::int32_t CellHeight() const { return HeldScreenCoord(std::int64_t{chara.m_BaseDrawHeight} * rq.m_CellScale); }
+  std::int32_t CentreX() const { return HeldScreenCoord(std::int64_t{x} + w / 2); }
+  std::int32_t CentreY() const { return HeldScreenCoord(std::int64_t{y} + h / 2); }
   // Parameter i as a count or a size that divides: at least 1.
   std::int32_t AtLeastOne(int i) const { return std::max(p[i], 1); }
 
@@ -120,7 +113,7 @@ std::int32_t CeilDiv(std::int32_t length, std::int32_t parts) {
 void DrawBurst(const cFrame& f) {
   const sSource s = f.Picture();
   const cDrawStateScope tint(f.CallTint());
-  QuarterBlt(f.dst, f.x, f.y, f.w, f.h, s.surface, s.x, s.y, Whole(f.Scaled(f.current)), 1);
+  QuarterBlt(f.dst, f.x, f.y, f.w, f.h, s.surface, s.x, s.y, HeldScreenDot(f.Scaled(f.current)), 1);
 }
 
 // 2, 3 分割: alternate strips pushed apart; rows (横) or columns (縦).
@@ -129,7 +122,7 @@ void DrawStripes(const cFrame& f) {
   const std::int32_t stripe = CeilDiv(Columns ? f.w : f.h, f.AtLeastOne(3));
   const sSource s = f.Picture();
   const cDrawStateScope tint(f.CallTint());
-  StripeBlt(f.dst, f.x, f.y, f.w, f.h, stripe, Whole(f.Scaled(f.current)), s.surface, s.x, s.y, 1, Columns);
+  StripeBlt(f.dst, f.x, f.y, f.w, f.h, stripe, HeldScreenDot(f.Scaled(f.current)), s.surface, s.x, s.y, 1, Columns);
 }
 
 // 4, 5 波: p3 waves of the current amplitude at the counter's phase, in groups of p4 lines.
@@ -150,7 +143,8 @@ void DrawBlink(const cFrame& f) {
 void DrawTurn(const cFrame& f) {
   const sSource s = f.scaled ? f.CopyToWork() : f.SharedCell();
   const cDrawStateScope tint(f.CallTint());
-  RotateBlt(f.dst, f.CentreX(), f.CentreY(), f.w, f.h, f.w / 2, f.h / 2, Whole(f.current), s.surface, s.x, s.y, 1);
+  RotateBlt(f.dst, f.CentreX(), f.CentreY(), f.w, f.h, f.w / 2, f.h / 2, HeldScreenDot(f.current), s.surface, s.x,
+            s.y, 1);
 }
 
 // 7 回転A. DirectDraw turns a scaled character at the size of its cell, in a square of work 68
@@ -161,13 +155,14 @@ void DrawTurnA(const cFrame& f) {
     return;
   }
   const std::int32_t cw = f.CellWidth(), ch = f.CellHeight();
-  const std::int32_t side = Whole(cw * kSqrt2);
+  const std::int32_t side = HeldScreenDot(cw * kSqrt2);
   DDFillRect(Work(), 0, 0, side, side, kClearColour);
   const sSource cell = f.SharedCell();
-  RotateBlt(Work(), side / 2, side / 2, cw, ch, cw / 2, ch / 2, Whole(f.current), cell.surface, cell.x, cell.y, 1);
-  const std::int32_t shown = Whole(f.w * kSqrt2);
-  DDStretchBlt(f.dst, Coord(std::int64_t{f.CentreX()} - shown / 2), Coord(std::int64_t{f.CentreY()} - shown / 2), shown,
-               shown, Work(), 0, 0, side, side, 1);
+  RotateBlt(Work(), side / 2, side / 2, cw, ch, cw / 2, ch / 2, HeldScreenDot(f.current), cell.surface, cell.x,
+            cell.y, 1);
+  const std::int32_t shown = HeldScreenDot(f.w * kSqrt2);
+  DDStretchBlt(f.dst, HeldScreenCoord(std::int64_t{f.CentreX()} - shown / 2),
+               HeldScreenCoord(std::int64_t{f.CentreY()} - shown / 2), shown, shown, Work(), 0, 0, side, side, 1);
 }
 
 // 9 回転（奥）: a card turning between the cell as facing and the same cell facing the other way.
@@ -176,7 +171,7 @@ void DrawTurnOver(const cFrame& f) {
   DDSURFACEDATA* back = f.rq.m_OtherSharedSurface != nullptr ? f.rq.m_OtherSharedSurface : front.surface;
   const cDrawStateScope tint(f.tint);
   FlipBlt(f.dst, f.x, f.y, f.w, f.h, front.surface, front.x, front.y, back, front.x, front.y, f.CellWidth(),
-          f.CellHeight(), 1, Whole(f.current), 0);
+          f.CellHeight(), 1, HeldScreenDot(f.current), 0);
 }
 
 // 10 円: the disc of the current radius around the centre.
@@ -184,24 +179,25 @@ void DrawCircle(const cFrame& f) {
   const std::int32_t strips = std::max(f.Scaled(f.AtLeastOne(3)), 1);
   const sSource s = f.scaled ? f.CopyToWork() : f.SharedCell();
   const cDrawStateScope tint(f.CallTint());
-  CircleBlt(f.dst, f.CentreX(), f.CentreY(), f.w / 2, f.h / 2, Whole(f.Scaled(f.current)), strips, s.surface,
-            Coord(std::int64_t{s.x} + f.w / 2), Coord(std::int64_t{s.y} + f.h / 2), 1);
+  CircleBlt(f.dst, f.CentreX(), f.CentreY(), f.w / 2, f.h / 2, HeldScreenDot(f.Scaled(f.current)), strips, s.surface,
+            HeldScreenCoord(std::int64_t{s.x} + f.w / 2), HeldScreenCoord(std::int64_t{s.y} + f.h / 2), 1);
 }
 
 // 11 拡大: current 32 is the drawn size; each dot more or less grows or shrinks both axes, about
 // the centre (the corner moves by floor(grow / 2)).
 void DrawGrow(const cFrame& f) {
-  std::int32_t grow = Whole(f.current - 32);
+  std::int32_t grow = HeldScreenDot(f.current - 32);
   sSource s = f.SharedCell();
   if (f.scaled) {
-    grow = Whole((f.current - 32) * f.scale) >> 1;
+    grow = HeldScreenDot((f.current - 32) * f.scale) >> 1;
     s = f.CopyToWork();
   }
   const std::int64_t w = std::int64_t{f.w} + grow, h = std::int64_t{f.h} + grow;
   if (w <= 0 || h <= 0) return;
   const cDrawStateScope tint(f.CallTint());
-  DDStretchBlt(f.dst, Coord(std::int64_t{f.x} - (grow >> 1)), Coord(std::int64_t{f.y} - (grow >> 1)), Coord(w),
-               Coord(h), s.surface, s.x, s.y, f.w, f.h, 1);
+  DDStretchBlt(f.dst, HeldScreenCoord(std::int64_t{f.x} - (grow >> 1)),
+               HeldScreenCoord(std::int64_t{f.y} - (grow >> 1)), HeldScreenCoord(w), HeldScreenCoord(h), s.surface,
+               s.x, s.y, f.w, f.h, 1);
 }
 
 // 12 レンズ: the picture in work 68 seen through a lens over the character, its eye moved by
@@ -209,14 +205,15 @@ void DrawGrow(const cFrame& f) {
 void DrawLens(const cFrame& f) {
   const std::int64_t dx = std::int64_t{f.p[3]} * f.scale, dy = std::int64_t{f.p[4]} * f.scale;
   const std::int64_t reach = f.w / 2 + std::max(std::llabs(dx), std::llabs(dy));
-  const std::int32_t radius = Whole(static_cast<double>(reach) * kSqrt2);
+  const std::int32_t radius = HeldScreenDot(static_cast<double>(reach) * kSqrt2);
   const bool narrow = !DisplayIsD3D() && g_DisplayParams.bpp != 16;
-  const std::int32_t side = Coord(std::int64_t{radius} * (narrow ? 2 : 4));
+  const std::int32_t side = HeldScreenCoord(std::int64_t{radius} * (narrow ? 2 : 4));
   DDFillRect(Work(), 0, 0, side, side, kClearColour);
   f.CopyToWork();
-  const std::int32_t depth = f.scaled ? Coord(std::int64_t{Whole(f.current)} * f.scale) : Whole(f.current);
-  LensBlt(f.dst, Coord(f.CentreX() + (dx >> 1)), Coord(f.CentreY() + (dy >> 1)), radius, depth, Work(),
-          Coord(f.w / 2 + dx), Coord(f.h / 2 + dy), 1);
+  const std::int32_t depth =
+      f.scaled ? HeldScreenCoord(std::int64_t{HeldScreenDot(f.current)} * f.scale) : HeldScreenDot(f.current);
+  LensBlt(f.dst, HeldScreenCoord(f.CentreX() + (dx >> 1)), HeldScreenCoord(f.CentreY() + (dy >> 1)), radius, depth,
+          Work(), HeldScreenCoord(f.w / 2 + dx), HeldScreenCoord(f.h / 2 + dy), 1);
 }
 
 // Palette colour p as the index the colour effects take.
@@ -226,7 +223,7 @@ std::uint8_t PaletteIndex(std::int32_t p) { return static_cast<std::uint8_t>(std
 void DrawTint(const cFrame& f) {
   const sSource s = f.SoftwarePicture();
   TintBlt(f.dst, f.x, f.y, f.w, f.h, s.surface, s.x, s.y, 1, g_FadePalette, g_BlendTable.data(), PaletteIndex(f.p[3]),
-          Whole(f.current));
+          HeldScreenDot(f.current));
 }
 
 // 14 半透明: half translucent while the phase flag is clear.
@@ -239,13 +236,13 @@ void DrawHalf(const cFrame& f) {
 // 15 モザイク: blocks of the current strength.
 void DrawMosaic(const cFrame& f) {
   const sSource s = f.SoftwarePicture();
-  MosaicBlt(f.dst, f.x, f.y, f.w, f.h, std::max(Whole(f.current), 1), s.surface, s.x, s.y, 1);
+  MosaicBlt(f.dst, f.x, f.y, f.w, f.h, std::max(HeldScreenDot(f.current), 1), s.surface, s.x, s.y, 1);
 }
 
 // 16 ぼかし: blurred by the current strength; 8 bits cannot blur and tint toward colour 31 instead.
 void DrawBlur(const cFrame& f) {
   const sSource s = f.SoftwarePicture();
-  const std::int32_t strength = Whole(f.current);
+  const std::int32_t strength = HeldScreenDot(f.current);
   if (!DisplayIsD3D() && g_DisplayParams.bpp == 8)
     TintBlt(f.dst, f.x, f.y, f.w, f.h, s.surface, s.x, s.y, 1, g_FadePalette, g_BlendTable.data(), kBlurTintColour,
             strength);

@@ -1,6 +1,9 @@
 #include "play/chip_sheets.h"
 
+#include <algorithm>
+
 #include "platform/display/blit.h"
+#include "platform/display/pixel_buffer.h"
 #include "platform/display/surface.h"
 #include "play/stage_bitmaps.h"
 #include "project/database.h"
@@ -14,6 +17,14 @@ constexpr std::int32_t kShotSheetWidth = 256;
 constexpr std::int32_t kShotSheetHeight = 960;
 // Dedicated bitmaps without large cells hold 16 cells a row.
 constexpr std::int32_t kCharaExcRowCells = 16;
+
+// The most cells a sheet can have: a picture is at most kMaxSurfaceSide dots each way. A chip number,
+// column or frame from a file is held to it, either way: beyond it a cell lies outside every sheet
+// all the same, and the dots worked out from it stay far inside 32 bits.
+constexpr std::int64_t kMaxSheetCells = std::int64_t{kMaxSurfaceSide / kChipSize} * (kMaxSurfaceSide / kChipSize);
+std::int32_t HeldCell(std::int64_t cell) {
+  return static_cast<std::int32_t>(std::clamp(cell, -kMaxSheetCells, kMaxSheetCells));
+}
 
 DDSURFACEDATA* Row(std::int32_t row) { return &g_SurfaceTable[row]; }
 
@@ -175,11 +186,13 @@ void GetChipSource(cChipSource& chip, std::int32_t mode, std::int32_t kind, std:
     chip = cChipSource{};
     return;
   }
-  kChipFunctions[kind](chip, mode, number, column, direction, extraColumn);
+  kChipFunctions[kind](chip, mode, HeldCell(number), HeldCell(column), direction, HeldCell(extraColumn));
 }
 
 void DrawChipIcon(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t kind, std::int32_t number,
                   std::int32_t frame) {
+  number = HeldCell(number);
+  frame = HeldCell(frame);
   switch (kind) {
     case kChipBlock:
       ShrinkToIcon(dst, x, y, Row(kBlockSheetShared), number / kChipsPerColumn * kChipSize,

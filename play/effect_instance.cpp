@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/display/blit.h"
+#include "platform/display/pixel_buffer.h"
 #include "platform/services/random.h"
 #include "play/chara_base.h"
 #include "play/dots.h"
@@ -86,8 +87,8 @@ void SetupEffectInstance(cEffectInstance& effect, std::int32_t number, const cSu
   std::int32_t s = 1;
   if (def->m_FollowsScale != 0 && byteScale > 1) s = byteScale;
   effect.m_Scaled = s > 1 ? 1 : 0;
-  effect.m_Width = ClampToInt32(std::int64_t{def->m_CellWidth} * s);
-  effect.m_Height = ClampToInt32(std::int64_t{def->m_CellHeight} * s);
+  effect.m_Width = HeldEffectSide(std::int64_t{def->m_CellWidth} * s);
+  effect.m_Height = HeldEffectSide(std::int64_t{def->m_CellHeight} * s);
 
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
   if (BoxesOverlap(a, b)) {
@@ -125,8 +126,8 @@ std::int32_t DrawEffectInstance(cEffectInstance& effect, DDSURFACEDATA* dst, std
     if (value == kAnimeEnd) return 1;
   }
   if (g_PlayScene == nullptr) return 0;
-  const std::int32_t x = TruncDot(effect.m_X - g_PlayScene->m_ScrollX.m_Pos);
-  const std::int32_t y = TruncDot(effect.m_Y - g_PlayScene->m_ScrollY.m_Pos);
+  const std::int32_t x = HeldScreenDot(effect.m_X - g_PlayScene->m_ScrollX.m_Pos);
+  const std::int32_t y = HeldScreenDot(effect.m_Y - g_PlayScene->m_ScrollY.m_Pos);
 
   // Nothing to copy from: the picture did not load, a cell before the first, or a size that
   // covers no dot. The animation runs on all the same.
@@ -143,6 +144,10 @@ std::int32_t DrawEffectInstance(cEffectInstance& effect, DDSURFACEDATA* dst, std
     DDBlt(dst, x, y, effect.m_Width, effect.m_Height, src, static_cast<std::int32_t>(sx), 0, 1);
   }
   return 0;
+}
+
+std::int32_t HeldEffectSide(std::int64_t dots) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(dots, -kMaxSurfaceSide, kMaxSurfaceSide));
 }
 
 std::int32_t EffectLengthFrames(std::int32_t number) {

@@ -48,5 +48,9 @@ void StartHitEffect(std::int32_t number, const cSubBox& struck, const cSubBox& a
 // frozen: the pause thread draws while the logic stands still.
 std::int32_t DrawEffectInstance(cEffectInstance& effect, DDSURFACEDATA* dst, std::int32_t frozen);
 
+// A drawn side of an effect held to what a surface can be, either way (a negative side places the
+// effect but draws nothing).
+std::int32_t HeldEffectSide(std::int64_t dots);
+
 // Frames the effect runs: its frames' times in sixtieths, summed (0 for none).
 std::int32_t EffectLengthFrames(std::int32_t number);

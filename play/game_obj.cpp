@@ -28,7 +28,7 @@ std::int32_t ClampAxis(double& lo, std::int32_t size, const ScrollAxis& axis, st
       if (lo < axis.m_Min)
         lo = axis.m_Min;
       else if (hi >= axis.m_Max)
-        lo = axis.m_Max - size;
+        lo = axis.m_Max - static_cast<double>(size);
       return kClampInside;
     case 1:
       if (lo < axis.m_StageBase) {
@@ -36,7 +36,7 @@ std::int32_t ClampAxis(double& lo, std::int32_t size, const ScrollAxis& axis, st
         return kClampInside;
       }
       if (hi >= axis.m_StageEnd) {
-        lo = axis.m_StageEnd - size;
+        lo = axis.m_StageEnd - static_cast<double>(size);
         return kClampInside;
       }
       if (lo < axis.m_Min) return codes.scrollLow;
@@ -48,7 +48,7 @@ std::int32_t ClampAxis(double& lo, std::int32_t size, const ScrollAxis& axis, st
         return codes.mapLow;
       }
       if (hi >= axis.MapExtent()) {
-        lo = axis.MapExtent() - size;
+        lo = axis.MapExtent() - static_cast<double>(size);
         return codes.mapHigh;
       }
       if (lo < axis.m_StageBase) return codes.stageLow;
@@ -120,12 +120,12 @@ void cGameObj::SetFlightMode(std::int32_t mode) {
 
 void cGameObj::SetScale(std::int32_t newScale, std::int32_t oldScale) {
   if (newScale == oldScale) return;
-  m_Width = m_BaseWidth * newScale;
-  m_Height = m_BaseHeight * newScale;
-  m_DrawOffsetX = m_BaseDrawOffsetX * newScale;
-  m_DrawOffsetY = m_BaseDrawOffsetY * newScale;
-  m_DrawWidth = m_BaseDrawWidth * newScale;
-  m_DrawHeight = m_BaseDrawHeight * newScale;
+  m_Width = ScaledDots(m_BaseWidth, newScale);
+  m_Height = ScaledDots(m_BaseHeight, newScale);
+  m_DrawOffsetX = ScaledDots(m_BaseDrawOffsetX, newScale);
+  m_DrawOffsetY = ScaledDots(m_BaseDrawOffsetY, newScale);
+  m_DrawWidth = ScaledDots(m_BaseDrawWidth, newScale);
+  m_DrawHeight = ScaledDots(m_BaseDrawHeight, newScale);
   RescaleX(newScale, oldScale);
   ScaleSubBoxes(newScale);
 }
@@ -138,7 +138,7 @@ void cGameObj::RescaleX(std::int32_t newScale, std::int32_t oldScale) {
 
 void cGameObj::RecentreX(std::int32_t newScale, std::int32_t oldScale) {
   if (newScale == oldScale) return;
-  m_X1 -= (m_BaseWidth / 2) * (newScale - oldScale);
+  m_X1 -= std::int64_t{m_BaseWidth / 2} * (newScale - oldScale);
   ClampToStageX(2);
 }
 

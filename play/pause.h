@@ -4,6 +4,7 @@
 // scene's request and waits while the pause thread keeps the screen alive: it paces, polls its own
 // copy of the input, draws the frozen stage with the play scene's lists and presents, until the
 // request is satisfied or the program is closing.
+#include <algorithm>
 #include <cstdint>
 
 class cPlayScene;
@@ -21,6 +22,14 @@ constexpr std::int32_t kMessageKeyDelay = 10;
 constexpr std::uint32_t kPauseCloseGraceMs = 2000;
 // The thread message the message and extra-life callers post before they wait.
 constexpr std::uint32_t kPauseStartMessage = 0x8000;
+
+// The frames a time in tenths of a second lasts, as the waits, the timed windows and the pictures
+// count them down: a time below 0 is over at once as 0 is, and the longest is what their counters
+// hold.
+constexpr std::int32_t TenthsToFrames(std::int32_t tenths) {
+  constexpr std::int32_t kFramesPerTenth = 6;
+  return std::clamp<std::int32_t>(tenths, 0, INT32_MAX / kFramesPerTenth) * kFramesPerTenth;
+}
 
 struct cPauseRequest {
   std::int32_t m_PauseKind = 0, m_KeyDelay = 0, m_WaitKey = 0, m_PauseFrames = 0, m_PauseCounter = 0;

@@ -4,17 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "play/dots.h"
 #include "project/stage_data.h"
-
-namespace {
-
-// Dot values made from stored numbers are kept well inside 32 bits, so that sums of a position and a
-// size never overflow; real stages are thousands of dots, not hundreds of millions.
-constexpr std::int64_t kDotLimit = std::int64_t{1} << 30;
-
-std::int32_t ToDots(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, -kDotLimit, kDotLimit)); }
-
-}  // namespace
 
 void ScrollAxis::ClampScrollAxis() {
   if (m_Pos < m_Min) {
@@ -45,8 +36,8 @@ void ScrollAxis::SetAutoScroll(std::int32_t on, std::int32_t speed) {
 }
 
 void ScrollAxis::SetScrollRange(std::int32_t from, std::int32_t to, std::int32_t useFrom, std::int32_t useTo) {
-  m_Min = useFrom != 0 ? ToDots(m_StageBase + std::int64_t{from} * 32) : m_StageBase;
-  m_Max = useTo != 0 ? std::max(ToDots(m_StageBase + (std::int64_t{to} + 1) * 32), m_Min) : m_StageEnd;
+  m_Min = useFrom != 0 ? HeldDots(m_StageBase + std::int64_t{from} * 32) : m_StageBase;
+  m_Max = useTo != 0 ? std::max(HeldDots(m_StageBase + (std::int64_t{to} + 1) * 32), m_Min) : m_StageEnd;
 }
 
 void ScrollAxis::Setup(std::int32_t axis, std::int32_t cells, std::int32_t extraExtent) {
@@ -67,5 +58,5 @@ void ScrollAxis::Setup(std::int32_t axis, std::int32_t cells, std::int32_t extra
   }
   m_StageBase = kStageBaseDots;
   const std::int64_t end = (std::min<std::int64_t>(cells, kMaxMapCells) + kMapMarginCells) * 32;
-  m_StageEnd = ToDots(std::max<std::int64_t>(end, 0));
+  m_StageEnd = HeldDots(std::max<std::int64_t>(end, 0));
 }

@@ -216,7 +216,7 @@ void cShot::ScaleSubBoxes(std::int32_t scale) { ScaleSubBox(m_ShotBox, scale); }
 
 void cShot::AnchorAfterScale(std::int32_t newScale, std::int32_t oldScale) {
   if (newScale == oldScale) return;
-  m_Y1 -= (m_BaseHeight / 2) * (newScale - oldScale);
+  m_Y1 -= std::int64_t{m_BaseHeight / 2} * (newScale - oldScale);
   ClampToStageY(2);
 }
 

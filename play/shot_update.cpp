@@ -46,14 +46,18 @@ bool SolidAt(const cShot& shot, std::int32_t column, std::int32_t row) {
   return IsSolidFor(MapCellAt(column, row), shot.m_Group) != kSolidNone;
 }
 
-// The offsets 0, 32, 64, ... below size - 1, then size - 1 itself.
-template <class F>
-bool AnySample(std::int32_t size, F&& test) {
-  const std::int32_t last = std::max(size - 1, 0);
-  for (std::int32_t d = 0;; d += kCellDots) {
-    if (d >= last) return test(last);
-    if (test(d)) return true;
-  }
+// The map cells under a span of size dots from dot `from` on one axis of cellCount cells. Samples 32
+// dots apart from the first dot and one at the last dot fall in every cell of the span once, so the
+// cells are those from the first dot's to the last dot's, and beyond the map none is tested: a shot
+// larger than the stage tests each map cell once at most.
+struct CellSpan {
+  std::int32_t first;
+  std::int32_t last;  // below first when the span misses the map
+};
+CellSpan CellsUnder(std::int32_t from, std::int32_t size, std::int32_t cellCount) {
+  const std::int64_t lastDot = std::int64_t{from} + std::max(size, 1) - 1;
+  return {static_cast<std::int32_t>(std::max<std::int64_t>(from >> kCellShift, 0)),
+          static_cast<std::int32_t>(std::min<std::int64_t>(lastDot >> kCellShift, cellCount - 1))};
 }
 
 }  // namespace
@@ -99,14 +103,13 @@ std::int32_t ShotHitsBlock(const cShot& shot) {
                      SolidAt(shot, shot.m_CellX2, shot.m_CellY1) || SolidAt(shot, shot.m_CellX2, shot.m_CellY2);
     return hit ? 1 : 0;
   }
-  const std::int32_t x = TruncDot(shot.m_X1);
-  const std::int32_t y = TruncDot(shot.m_Y1);
-  const bool hit = AnySample(shot.m_Height, [&](std::int32_t dy) {
-    return AnySample(shot.m_Width, [&](std::int32_t dx) {
-      return SolidAt(shot, (x + dx) >> kCellShift, (y + dy) >> kCellShift);
-    });
-  });
-  return hit ? 1 : 0;
+  const cPlayScene& scene = *g_PlayScene;
+  const CellSpan columns = CellsUnder(TruncDot(shot.m_X1), shot.m_Width, scene.m_ScrollX.m_CellCount);
+  const CellSpan rows = CellsUnder(TruncDot(shot.m_Y1), shot.m_Height, scene.m_ScrollY.m_CellCount);
+  for (std::int32_t row = rows.first; row <= rows.last; ++row)
+    for (std::int32_t column = columns.first; column <= columns.last; ++column)
+      if (SolidAt(shot, column, row)) return 1;
+  return 0;
 }
 
 void StepShots(std::int32_t stepInFrame) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-// Frames per tenth of a second.
-constexpr std::int64_t kFramesPerTenth = 6;
 // The view the screen modes place on: 640 x 480, centre (320, 240), cells of 32 dots.
 constexpr double kViewCentreX = 320.0;
 constexpr double kViewCentreY = 240.0;
@@ -122,8 +120,8 @@ void DoRunEffect(cCharaBase& object, const cFlowCommand& command) {
   const cEffectDef* def = EffectDefOf(number);
   if (def == nullptr) return;
   const std::int32_t size = CommandParam(command, kEffectSize);
-  const std::int32_t w = PercentOfCell(size, def->m_CellWidth);
-  const std::int32_t h = PercentOfCell(size, def->m_CellHeight);
+  const std::int32_t w = HeldEffectSide(PercentOfCell(size, def->m_CellWidth));
+  const std::int32_t h = HeldEffectSide(PercentOfCell(size, def->m_CellHeight));
   double x = 0.0, y = 0.0;
   EffectPosition(x, y, w, h, object, CommandParam(command, kEffectPosition), CommandParam(command, kEffectColumn),
                  CommandParam(command, kEffectRow), CommandParam(command, kEffectOffsetX),
@@ -167,7 +165,7 @@ void DoShowPicture(cCharaBase& object, const cFlowCommand& command) {
                  CommandParam(command, kPictureRow), CommandParam(command, kPictureOffsetX),
                  CommandParam(command, kPictureOffsetY));
   const std::int32_t endMode = CommandParam(command, kPictureEndMode);
-  const std::int32_t frames = ClampToInt32(CommandParam(command, kPictureTime) * kFramesPerTenth);
+  const std::int32_t frames = TenthsToFrames(CommandParam(command, kPictureTime));
   const std::int32_t stopGame = CommandParam(command, kPictureStopGame);
   cPicture picture;
   SetupPicture(picture, static_cast<std::uint16_t>(TableNumber(p0)), x, y, w, h, CommandParam(command, kPictureFixed),

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Frames per tenth of a second.
-constexpr std::int32_t kFramesPerTenth = 6;
-
 // The character a window over a character follows: the object itself or hero 0; 0 for the others.
 std::int32_t AnchorCharaId(const cPlayScene& scene, const cCharaBase& object, std::int32_t anchor) {
   if (anchor >= kAnchorAboveSelf && anchor <= kAnchorCentreSelf) return object.m_Id;
@@ -38,7 +35,7 @@ cMessageSettings MessageSettings(const cPlayScene& scene, const cCharaBase& obje
   s.m_KeepOnScreen = CommandParam(command, kMsgKeepOnScreen);
   s.m_Fixed = CommandParam(command, kMsgFixed);
   s.m_EndMode = CommandParam(command, kMsgEndMode);
-  s.m_Frames = CommandParam(command, kMsgTime) * kFramesPerTenth;
+  s.m_Frames = TenthsToFrames(CommandParam(command, kMsgTime));
   s.m_CountsWhileFrozen = CommandParam(command, kMsgBlock);
   s.m_CharaId = AnchorCharaId(scene, object, s.m_Anchor);
   s.m_Continued = continued;
@@ -70,7 +67,7 @@ cMessageWindow* ChainedWindow(std::list<cMessageWindow>& messages, std::uint32_t
 void DoGameWait(cCharaBase&, const cFlowCommand& command) {
   cPlayScene* scene = g_PlayScene;
   if (scene == nullptr || scene->m_CloseRequested.load() != 0) return;
-  const std::int32_t frames = CommandParam(command, 0) * kFramesPerTenth;
+  const std::int32_t frames = TenthsToFrames(CommandParam(command, 0));
   std::list<cMessageWindow>& messages = scene->m_Messages;
   const cMessageWindow& timer = messages.emplace_back(TimerWindowSettings(frames));
   scene->m_PauseRequest = cPauseRequest{kPauseGameWait, 0, 0, frames, 0};

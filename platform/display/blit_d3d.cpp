@@ -1,6 +1,7 @@
 // Direct3D copies: a textured quad from the source's texture onto the destination render target,
 // or, when either record is a system-memory (software) texture, a pixel copy through locks.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/display/blit.h"
@@ -23,6 +24,11 @@ std::uint32_t UnkeyedClearColour(const DDSURFACEDATA* dst) {
   return sixteen ? UnpackColour(PixelFormat::Argb1555, context.transparent16) : context.transparent32;
 }
 
+// A rectangle's edge summed in 64 bits, held to what a pixel rectangle holds.
+std::int32_t Narrow(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 void QuadCopy(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, DDSURFACEDATA* src,
               std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t key) {
   DisplayContext& context = *g_DisplayContext;
@@ -33,7 +39,9 @@ void QuadCopy(DDSURFACEDATA* dst, std::int32_t x, std::int32_t y, std::int32_t w
                     context.drawColor);
   if (!SceneBegin() || !SetRenderTargetChecked(dst)) return;
   if (key == 0 && from.colourKey) {
-    const PixelRect rect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
+    const std::int64_t x2 = std::int64_t{x} + w, y2 = std::int64_t{y} + h;
+    const PixelRect rect{Narrow(std::min<std::int64_t>(x, x2)), Narrow(std::min<std::int64_t>(y, y2)),
+                         Narrow(std::max<std::int64_t>(x, x2)), Narrow(std::max<std::int64_t>(y, y2))};
     lpDevice->Clear(&rect, UnkeyedClearColour(dst));
   }
   lpDevice->m_Stage0 = {context.colorOp, D3DTA_TEXTURE, D3DTA_DIFFUSE, context.alphaOp, D3DTA_TEXTURE, D3DTA_DIFFUSE};

@@ -873,9 +873,11 @@ void WriteQuadVertices(cVertexBuffer& vertices, std::int32_t x, std::int32_t y, 
   const float tw = static_cast<float>(std::max(textureWidth, 1));
   const float th = static_cast<float>(std::max(textureHeight, 1));
   const float left = static_cast<float>(x) - 0.5f, top = static_cast<float>(y) - 0.5f;
-  const float right = static_cast<float>(x + w) - 0.5f, bottom = static_cast<float>(y + h) - 0.5f;
-  const float u0 = static_cast<float>(sx) / tw, u1 = static_cast<float>(sx + sw) / tw;
-  const float v0 = static_cast<float>(sy) / th, v1 = static_cast<float>(sy + sh) / th;
+  // The far corners are summed in 64 bits: a position and a size may each be near the end of 32.
+  const float right = static_cast<float>(std::int64_t{x} + w) - 0.5f;
+  const float bottom = static_cast<float>(std::int64_t{y} + h) - 0.5f;
+  const float u0 = static_cast<float>(sx) / tw, u1 = static_cast<float>(std::int64_t{sx} + sw) / tw;
+  const float v0 = static_cast<float>(sy) / th, v1 = static_cast<float>(std::int64_t{sy} + sh) / th;
   vertices.m_Vertices[0] = {left, top, 0, 1, diffuse, u0, v0};
   vertices.m_Vertices[1] = {left, bottom, 0, 1, diffuse, u0, v1};
   vertices.m_Vertices[2] = {right, top, 0, 1, diffuse, u1, v0};

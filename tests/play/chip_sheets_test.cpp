@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "tests/play/stage_graphics_fixture.h"
 
 namespace {
@@ -61,6 +63,15 @@ const sChipCase kChipCases[] = {
     {"dedicated 0 is none",                  1, 4,   0,    0, 0, 0,      kNone, kNone, kNone, kNone,  0,   0,  0, 1},
     {"dedicated beyond the database",        1, 4,   4,    0, 0, 0,      kNone, kNone, kNone, kNone,  0,   0,  0, 1},
     {"kind 5 selects nothing",               0, 5,   1,    0, 0, 0,      kNone, kNone, kNone, kNone,  0,   0,  0, 1},
+    // Numbers from a damaged file: a cell no sheet can have is held beyond every sheet, either way.
+    {"chara frame INT_MAX",                  1, 1,   1,    0, 0, INT_MAX,4,     22,    4,     22,     0,   0,  0, 1},
+    {"chara column and frame INT_MAX",       1, 1,   1,INT_MAX,0,INT_MAX,4,     22,    4,     22,     0,   0,  0, 1},
+    {"chara frame damaged",                  1, 1,   1,    2, 1, -533528576, 4, 22,    4,     22,     0,   0,  0, 1},
+    {"chara number INT_MIN",                 0, 1,INT_MIN, 0, 0, 0,      4,     22,    4,     22,     0,   0,  0, 1},
+    {"block number INT_MAX",                 0, 0,INT_MAX, 0, 0, 0,      2,     3,     2,     3,      559232, 128, 0, 1},
+    {"item frame column INT_MAX",            2, 2,   16,   0, 0, INT_MAX,40,    41,    40,    41,     8388672, 32, 0, 1},
+    {"dedicated frame INT_MAX",              0, 4,   1,INT_MAX,0, 0,      X(0),  X(2),  kKeep, kKeep,  0, 2097152, 1, 2},
+    {"dedicated frames INT_MIN",             1, 4,   3,INT_MIN,0,INT_MIN,X(8),  X(10), X(9),  X(11),  0, -1048576, 0, 1},
 };
 // clang-format on
 

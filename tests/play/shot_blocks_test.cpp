@@ -1,5 +1,7 @@
 // Shots against map cells: a shot up to a cell wide tests its four corners, a wider one a grid of
 // points 32 dots apart ending at its far edges; passing shots and exempt groups are never stopped.
+#include <climits>
+
 #include "play/shot.h"
 #include "tests/play/shot_fixture.h"
 
@@ -39,6 +41,44 @@ TEST_F(ShotTest, BlockSamplesByWidth) {
     shot.m_Height = c.h;
     shot.ClampX();
     shot.ClampToStageY(2);
+    EXPECT_EQ(ShotHitsBlock(shot), c.hits) << c.what;
+  }
+}
+
+// A shot (or swing) far larger than the map, or reaching to the end of 32 bits, tests the map cells
+// under it, each once, and no cell beyond the map: it ends at once where sampling it every 32 dots
+// would take years.
+TEST_F(ShotTest, AShotLargerThanTheMapTestsOnlyTheMapCellsUnderIt) {
+  const std::int32_t columns = m_Scene->m_ScrollX.m_CellCount;
+  const std::int32_t rows = m_Scene->m_ScrollY.m_CellCount;
+  constexpr std::int32_t kHuge = 1000000000;
+  struct Case {
+    const char* what;
+    double x, y;
+    std::int32_t w, h;
+    std::int32_t column, row;  // the solid cell; -1 none
+    std::int32_t hits;
+  };
+  const Case cases[] = {
+      {"over the whole map, its last cell solid", -1e8, -1e8, kHuge, kHuge, columns - 1, rows - 1, 1},
+      {"over the whole map, its first cell solid", -1e8, -1e8, kHuge, kHuge, 0, 0, 1},
+      {"over the whole map, nothing solid", -1e8, -1e8, kHuge, kHuge, -1, -1, 0},
+      {"from the last cell to the end of 32 bits", Dot(columns - 1), Dot(rows - 1), INT_MAX, INT_MAX, columns - 1,
+       rows - 1, 1},
+      {"from the end of 32 bits onward", 2147483000.0, 2147483000.0, INT_MAX, INT_MAX, columns - 1, rows - 1, 0},
+      {"ending just left of a solid cell", Dot(2) - kHuge, Dot(3), kHuge, 40, 2, 3, 0},
+      {"ending on its first dot", Dot(2) - kHuge + 1, Dot(3), kHuge, 40, 2, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SetupStage(kCellsX, kCellsY);
+    if (c.column >= 0) SolidCell(c.column, c.row);
+    cEdShot params = Params();
+    params.m_BlockPassing = 0;
+    cShot& shot = Fire(Hero(), params, Spawn(Dot(5), Dot(5), 0.0, 0.0));
+    shot.m_X1 = c.x;
+    shot.m_Y1 = c.y;
+    shot.m_Width = c.w;
+    shot.m_Height = c.h;
     EXPECT_EQ(ShotHitsBlock(shot), c.hits) << c.what;
   }
 }

@@ -1,0 +1,288 @@
+// Numbers at the ends of their range in a game's commands and database tables, played from outside:
+// the real player, headless on a copy of the sample game, plays a stage whose actor runs a command
+// from its first frame (or whose characters draw and swing from a damaged table) for 120 frames with
+// no keys. Under the sanitizer build an overflow stops the player with a report; a run still going
+// when its time is up is a hang. Every row must end cleanly and within its time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "project/command_vocabulary.h"
+#include "project/common_palette.h"
+#include "project/database.h"
+#include "project/flow.h"
+#include "project/flow_command.h"
+#include "project/load_context.h"
+#include "project/project_paths.h"
+#include "project/stage_data.h"
+#include "tests/shell/headless_run_fixture.h"
+#if PLAYER_HAVE_SAMPLE_GAME
+#include "tools/sample_parts.h"
+#include "tools/sample_records.h"
+#endif
+
+namespace {
+
+using namespace headless_run;
+
+#if PLAYER_HAVE_SAMPLE_GAME
+
+// The stage every row plays: the sample's walking stage with the actor beside the hero.
+constexpr const char* kHostileStage = "data\\stg4\\hostile.stg4";
+constexpr int kFrames = 120;
+// A run of 120 frames takes a few seconds even under the sanitizer build on a busy machine.
+constexpr int kRunSeconds = 60;
+constexpr std::size_t kRunsAtOnce = 4;
+// The hero's cell on the walking stage, and the actor's beside it, on the screen.
+constexpr int kHeroColumn = 2;
+constexpr int kStandingRow = 10;
+constexpr int kActorColumn = 6;
+// Without its banners the stage's play begins as soon as it has faded in.
+constexpr auto kStageNumberBanner = static_cast<StageField>(31);
+
+// Parameters by index.
+constexpr int kMessageEnd = 6;
+constexpr int kMessageTime = 7;
+constexpr int kMessageBlock = 8;
+constexpr std::int32_t kMessageTimed = 2;
+constexpr int kWaitTenths = 0;
+constexpr int kPictureNumber = 0;
+constexpr int kPictureScale = 7;
+constexpr int kPictureEnd = 8;
+constexpr int kPictureTime = 9;
+constexpr int kPictureStopGame = 10;
+constexpr std::int32_t kPictureTimed = 2;
+constexpr int kEffectNumber = 0;
+constexpr int kEffectOffsetX = 4;
+constexpr int kEffectOffsetY = 5;
+constexpr int kEffectSize = 6;
+// The sample's sword type.
+constexpr std::uint8_t kSwordType = 1;
+// A sword part's values: offsets, mirrors, placement, source, size, time.
+constexpr int kPartOffsetX = 0;
+constexpr int kPartOffsetY = 1;
+constexpr int kPartWidth = 7;
+constexpr int kPartHeight = 8;
+constexpr int kPartValues = 10;
+
+constexpr std::int32_t kBillion = 1000000000;
+
+// A command of set and number, its parameters 0 but for those given as (index, value).
+cFlowCommand Command(std::uint8_t set, std::uint8_t number,
+                     std::initializer_list<std::pair<int, std::int32_t>> params) {
+  cFlowCommand command;
+  command.m_CommandSet = set;
+  command.m_CommandNumber = number;
+  command.m_Params.assign(CommandParamCount(set, number), 0);
+  for (const auto& [index, value] : params) command.m_Params.At(index) = value;
+  return command;
+}
+
+cFlowCommand Message(std::int32_t tenths, std::int32_t block) {
+  cFlowCommand message = Command(kCharaCommandSet, kCharaMessage,
+                                 {{kMessageEnd, kMessageTimed}, {kMessageTime, tenths}, {kMessageBlock, block}});
+  message.m_Code = "!";
+  return message;
+}
+
+cFlowCommand Effect(std::int32_t size, std::int32_t offsetX, std::int32_t offsetY) {
+  return Command(kCharaCommandSet, kCharaPlayEffect,
+                 {{kEffectNumber, kEffectSparkle}, {kEffectSize, size}, {kEffectOffsetX, offsetX},
+                  {kEffectOffsetY, offsetY}});
+}
+
+// The sign picture for tenths, the game stopped while it shows.
+cFlowCommand Picture(std::int32_t tenths) {
+  return Command(kCharaCommandSet, kCharaShowPicture,
+                 {{kPictureNumber, kPictureSign}, {kPictureScale, 100}, {kPictureEnd, kPictureTimed},
+                  {kPictureTime, tenths}, {kPictureStopGame, 1}});
+}
+
+cFlowCommand Swing() {
+  cFlowCommand command = Command(kCharaCommandSet, kCharaSword, {});
+  command.m_UseTime = 3;
+  NewEdShot(command.m_Shot);
+  command.m_Shot->m_MoveKind = kSwordType;
+  command.m_Shot->m_Word112 = 1;
+  return command;
+}
+
+// Each part of the sample's sword type, its ten values changed by change.
+std::function<void(cDatabase&)> SwordParts(std::function<void(std::int32_t*)> change) {
+  return [change](cDatabase& database) {
+    for (cSwordPartDef& part : database.m_SwordTypes.At(kSwordType).m_Parts) change(part.m_Values);
+  };
+}
+
+// The cell offsets of flying, block and invincible characters of every animation set.
+std::function<void(cDatabase&)> AnimeSetOffsets(std::int32_t offset) {
+  return [offset](cDatabase& database) {
+    for (cAnimeSetDef& set : database.m_AnimeSets)
+      set.m_FlightCellOffset = set.m_BlockCellOffset = set.m_InvincibleCellOffset = offset;
+  };
+}
+
+// Every frame of every animation set showing cell.
+std::function<void(cDatabase&)> AnimeSetCells(std::int32_t cell) {
+  return [cell](cDatabase& database) {
+    for (cAnimeSetDef& set : database.m_AnimeSets)
+      for (cAnimeEntry& entry : set.m_Entries)
+        for (cAnimeEntryFrame& frame : entry.m_Frames) frame.m_Cell = cell;
+  };
+}
+
+struct HostileCase {
+  std::string name;
+  std::vector<cFlowCommand> actor;         // the actor's flow, run from the first frame
+  std::vector<cFlowCommand> item;          // the commands of an item lying where the hero stands
+  std::function<void(cDatabase&)> damage;  // what is changed in the database tables
+};
+
+std::vector<HostileCase> Cases() {
+  std::vector<HostileCase> cases;
+  cases.push_back({"blocking message time INT_MAX", {Message(INT_MAX, 1)}, {}, {}});
+  cases.push_back({"message time INT_MIN", {Message(INT_MIN, 0)}, {}, {}});
+  for (std::int32_t v : {INT_MAX, INT_MIN, kBillion})
+    cases.push_back(
+        {"game wait " + std::to_string(v), {Command(kCharaCommandSet, kCharaGameWait, {{kWaitTenths, v}})}, {}, {}});
+  cases.push_back(
+      {"item's game wait INT_MAX", {}, {Command(kFlowCommandSet, kFlowGameWait, {{kWaitTenths, INT_MAX}})}, {}});
+  cases.push_back({"blocking picture time INT_MIN", {Picture(INT_MIN)}, {}, {}});
+  cases.push_back({"effect size and x offset INT_MAX", {Effect(INT_MAX, INT_MAX, 0)}, {}, {}});
+  cases.push_back({"effect size and y offset INT_MAX", {Effect(INT_MAX, 0, INT_MAX)}, {}, {}});
+  cases.push_back({"effect size and offsets INT_MIN", {Effect(INT_MIN, INT_MIN, INT_MIN)}, {}, {}});
+  cases.push_back({"animation set cell INT_MAX", {}, {}, AnimeSetCells(INT_MAX)});
+  cases.push_back({"animation set cell damaged", {}, {}, AnimeSetCells(-533528576)});
+  cases.push_back({"animation set offsets INT_MAX", {}, {}, AnimeSetOffsets(INT_MAX)});
+  for (std::int32_t v : {INT_MAX, INT_MIN, kBillion}) {
+    // Every value, the placement too (one no placement names leaves the swing where it was), and
+    // the offsets and sizes alone beside the sample's own placement.
+    cases.push_back({"sword part values " + std::to_string(v), {Swing()}, {},
+                     SwordParts([v](std::int32_t* values) { std::fill(values, values + kPartValues, v); })});
+    cases.push_back({"sword part sizes and offsets " + std::to_string(v), {Swing()}, {},
+                     SwordParts([v](std::int32_t* values) {
+                       for (int k : {kPartOffsetX, kPartOffsetY, kPartWidth, kPartHeight}) values[k] = v;
+                     })});
+  }
+  return cases;
+}
+
+class HostileNumbersRunTest : public HeadlessRunTest {
+ protected:
+  // The sample game in folder with the row's stage and database, written by the project's own
+  // writers with the game folder as the current directory and its records bound to the load context.
+  static void WriteGame(const fs::path& folder, const HostileCase& row) {
+    fs::copy(s_Sample, folder, fs::copy_options::recursive);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const cLoadContext saved = LoadContext();
+    WriteRecords(row);
+    LoadContext() = saved;
+    fs::current_path(previous);
+  }
+
+  static void WriteRecords(const HostileCase& row) {
+    cDatabase database;
+    ASSERT_EQ(database.LoadDatabase(), 1);
+    LoadContext().database = DatabaseSizesOf(database);
+    LoadContext().swordTypes = &database.m_SwordTypes;
+    cCommonPalette palette;
+    LoadContext().commonPalette = palette.View();
+    ASSERT_EQ(palette.LoadFile(ProjectPathTable[kPathCommonPalette].c_str()), 1);
+    if (row.damage) {
+      row.damage(database);
+      ASSERT_EQ(database.SaveDatabase(), 1);
+    }
+
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(kStageWalk), 1);
+    stage.SetField(kStageNumberBanner, 0);
+    stage.SetField(kStartBanner, 0);
+    // The presenter, with a flow of its own instead of its palette entry's.
+    cCharaDef actor = SampleCharaDef(kCharaPresenterDef);
+    actor.m_PosX = kActorColumn;
+    actor.m_PosY = kStandingRow;
+    actor.m_StoredWord = 0xFFFFFFFFu;
+    actor.m_Flows.clear();
+    cFlow flow;
+    flow.m_Trigger = kTriggerAlways;
+    flow.m_Commands.assign(row.actor.begin(), row.actor.end());
+    if (!row.actor.empty()) actor.m_Flows.push_back(flow);
+    stage.m_PlacedCharas.push_back(actor);
+    if (!row.item.empty()) {
+      cItemDef item = SampleItemDef(kItemCoin);
+      item.m_PosX = kHeroColumn;
+      item.m_PosY = kStandingRow;
+      item.m_Commands.assign(row.item.begin(), row.item.end());
+      stage.m_PlacedItems.push_back(item);
+    }
+    ASSERT_EQ(stage.SaveFile(kHostileStage), 1);
+  }
+};
+
+TEST_F(HostileNumbersRunTest, NumbersAtTheEndsOfTheirRangePlayWithoutFault) {
+  if (!s_SampleReady) GTEST_SKIP() << "no sample game to play";
+  const std::vector<HostileCase> cases = Cases();
+  // Every row is a game and a player of its own; a few play side by side, each within its bound.
+  struct Run {
+    fs::path folder;
+    std::unique_ptr<cPlayerProcess> player;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::vector<Run> runs(cases.size());
+  std::size_t next = 0, running = 0, ended = 0;
+  while (ended < cases.size()) {
+    while (running < kRunsAtOnce && next < cases.size()) {
+      Run& run = runs[next];
+      run.folder = m_Folder / ("game" + std::to_string(next));
+      WriteGame(run.folder, cases[next]);
+      ASSERT_FALSE(HasFatalFailure()) << cases[next].name;
+      fs::create_directories(run.folder / "run");
+      run.player = std::make_unique<cPlayerProcess>(
+          run.folder,
+          std::vector<std::string>{"--headless", "--frames", std::to_string(kFrames), kHostileStage, "--trace",
+                                   (run.folder / "trace.txt").string()},
+          std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (run.folder / "run").string()}},
+          run.folder / "stdout.txt", run.folder / "stderr.txt");
+      ASSERT_TRUE(run.player->Started()) << cases[next].name;
+      run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunSeconds);
+      ++next;
+      ++running;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (std::size_t i = 0; i < next; ++i) {
+      Run& run = runs[i];
+      if (!run.player) continue;
+      const std::optional<int> code = run.player->Poll();
+      const bool late = !code && std::chrono::steady_clock::now() >= run.deadline;
+      if (!code && !late) continue;
+      SCOPED_TRACE(cases[i].name);
+      if (late) {
+        ADD_FAILURE() << "still playing after " << kRunSeconds << " s";
+      } else {
+        const std::string errors = FileBytes(run.folder / "stderr.txt");
+        EXPECT_EQ(*code, 0) << errors;
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+        EXPECT_GE(Find(Lines(run.folder / "trace.txt"), "frames " + std::to_string(kFrames) + " done"), 0)
+            << "the run ended early";
+      }
+      // A player still running is ended here, after the stacks of its threads are shown.
+      run.player.reset();
+      --running;
+      ++ended;
+    }
+  }
+}
+
+#endif
+
+}  // namespace
