@@ -330,7 +330,8 @@ bool EndsThePlay(int charaCommand) {
          charaCommand == kCharaCode;
 }
 
-// The record of the cases that may end the hero's life.
+// The record of the cases that may end the hero's life from a character's flow (code naming "pl"),
+// and of those a death would keep from running.
 constexpr const char* kHerosLife = "the hero's life";
 
 // Whether the stage has only one of what the command sets, so that the last case of a run to set
@@ -367,9 +368,7 @@ class CommandSweep : public SweepTest {
     // A change of the hero's flows may take away the flows that take the other cases' items.
     c.endsThePlay = EndsThePlay(chara) || (set == kFlowCommandSet && number == kFlowChange);
     if (SetsTheOnlyOne(chara)) c.record = CommandName(set, number);
-    // An item's commands act on the hero: one that may end its life would cut short the lists the
-    // hero takes after it.
-    if (c.endsThePlay && set != kChara) c.record = kHerosLife;
+
     std::vector<cFlowCommand> changed = forms;
     for (cFlowCommand& form : changed)
       if (form.m_CommandSet == set && form.m_CommandNumber == number) {
@@ -420,8 +419,8 @@ class CommandSweep : public SweepTest {
                                 [p, v](cFlowCommand& f) { f.m_Params.At(p) = static_cast<std::int32_t>(v); }));
         if (HoldsTheGame(CharaEquivalent(set, number), p)) {
           cases.back().holdsTheGame = true;
-          // A death before it in its step would keep it from running.
-          cases.back().record = kHerosLife;
+          // A death by code before it in its step would keep its actor from running.
+          if (set == kChara) cases.back().record = kHerosLife;
         }
       }
     SweepRecord<cEdMove>(cases, set, number, forms, "move record", [](cFlowCommand& f) { return f.m_Move.get(); });

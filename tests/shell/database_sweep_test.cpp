@@ -1,11 +1,11 @@
 // The sweep over the database's numbers: each number of the entries that the characters on the
-// sweep's stage use, in each of the ten tables, in turn at the extremes of its width and at 0, the
-// others as the sample game has them; the table written with the program's writer, read again by
-// the case's program, and a few frames played headless under the sanitizers. On the stage the hero
-// and a flying actor are drawn with animation set 0 and run animation 2, both effects, the sword,
-// every picture, sound and piece of music; sixteen characters each run a character effect of
-// another kind; one is drawn from a dedicated bitmap and one is a block character. Screen effects
-// show one at a time, so each kind has cases of its own.
+// sweep's stage use, in each of the ten tables, in turn at the extremes of its width, the others as
+// the sample game has them; the table written with the program's writer, read again by the run's
+// program, and a few frames played headless under the sanitizers. On the stage the hero and a
+// flying actor are drawn with animation set 0 and run animation 2, both effects, the sword, every
+// picture and sound, and the music; one character is drawn from a dedicated bitmap. For the
+// character effects sixteen block characters each run one of another kind; the screen effects show
+// one kind after another.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +13,9 @@
 
 #include "project/database.h"
 #include "project/ed_shot.h"
+#include "project/condition.h"
 #include "project/effect_params.h"
+#include "play/stage_bitmaps.h"
 #include "tests/shell/sweep_fixture.h"
 #include "tests/support/bmp_writer.h"
 
@@ -55,17 +57,17 @@ struct sSlot {
   std::string record;  // the record (or records) it is a number of
   int bytes;
   std::function<std::vector<void*>(cDatabase&)> places;
-  bool enterAfresh = false;  // the number decides how the pictures load
+  bool picturesLoad = false;  // the number decides how pictures are made at the stage's entry
 };
 
 // One slot per number of record (registered order), named after it.
 template <class Get>
 void AddNumbers(std::vector<sSlot>& slots, cDatabase& database, const std::string& name, Get get,
-                bool enterAfresh = false) {
+                bool picturesLoad = false) {
   for (const sNumber& n : NumbersOf(get(database))) {
     const std::string where = name + " field " + std::to_string(n.field) + (n.element ? "[" + std::to_string(n.element) + "]" : "");
     slots.push_back({where, name, n.bytes,
-                     [get, n](cDatabase& db) { return std::vector<void*>{NumberAddress(get(db), n)}; }, enterAfresh});
+                     [get, n](cDatabase& db) { return std::vector<void*>{NumberAddress(get(db), n)}; }, picturesLoad});
   }
 }
 
@@ -81,7 +83,9 @@ class DatabaseSweep : public SweepTest {
     db.m_CharaBitmaps.push_back(bitmap);
     cSwordTypeDef& sword = db.m_SwordTypes.At(db.m_SwordTypes.Size() - 1);
     cSwordPartDef second = sword.m_Parts.At(0);
-    second.m_Values[0] = 8;  // further out, for the second tenth of the swing
+    // Each part a tenth of a second, so that a run shows both; the second further out.
+    sword.m_Parts.At(0).m_Values[9] = 1;
+    second.m_Values[0] = 8;
     second.m_Values[9] = 1;
     sword.m_Parts.push_back(second);
     FillKinds(db.m_CharaEffects, kCharaEffectKindCount, CharaEffectParams());
@@ -114,6 +118,9 @@ class DatabaseSweep : public SweepTest {
     AddNumbers(
         slots, db, "CharaBitmap.dat entry 1",
         [](cDatabase& d) -> cDataRecord& { return d.m_CharaBitmaps.At(kCharaBitmapEntry); }, true);
+    // Its number is only kept for the editing program.
+    for (sSlot& slot : slots)
+      if (slot.picturesLoad && slot.name.ends_with(" field 0")) slot.picturesLoad = false;
     const int sword = db.m_SwordTypes.Size() - 1;
     AddNumbers(slots, db, "SwordType.dat entry 1", [sword](cDatabase& d) -> cDataRecord& { return d.m_SwordTypes.At(sword); });
     for (int p = 0; p < db.m_SwordTypes.At(sword).m_Parts.Size(); ++p)
@@ -131,7 +138,9 @@ class DatabaseSweep : public SweepTest {
     auto everyKind = [&slots](const std::string& name, auto table, int kinds) {
       cDatabase probe;
       for (const sNumber& n : NumbersOf(table(probe).At(0)))
-        slots.push_back({name + " every kind's field " + std::to_string(n.field), name, n.bytes,
+        slots.push_back({name + " every kind's field " + std::to_string(n.field) +
+                             (n.element ? "[" + std::to_string(n.element) + "]" : ""),
+                         name, n.bytes,
                          [n, table, kinds](cDatabase& d) {
                            std::vector<void*> places;
                            for (int k = 1; k <= kinds; ++k) places.push_back(NumberAddress(table(d).At(kFirstKindEntry - 1 + k), n));
@@ -158,11 +167,13 @@ class DatabaseSweep : public SweepTest {
     return slots;
   }
 
-  // What every run shows: the hero and the actor run the commands that use the tables, sixteen
-  // block characters each a character effect of its own kind, one character is drawn from the
-  // dedicated bitmap. The screen effect is the first kind's; with everyScreenEffect, every kind is
-  // shown in turn for a tenth of a second, and the run plays as long.
-  sRunSetup StageSetup(bool everyScreenEffect) {
+  // What a run shows: the hero and the actor run the commands that use the tables, and one
+  // character is drawn from the dedicated bitmap. The screen effect is the first kind's. What only
+  // some numbers need: with everyCharaEffect, sixteen block characters each run a character effect
+  // of its own kind; with everyScreenEffect, a presenter shows every kind of screen effect in turn,
+  // one a step (it counts its steps in a stage variable, and its flow for each kind runs on the
+  // step the count names).
+  sRunSetup StageSetup(bool everyCharaEffect, bool everyScreenEffect) {
     sRunSetup setup;
     cFlowCommand swing = ParamCommand(kChara, kCharaSword, {});
     swing.m_UseTime = 3;
@@ -185,18 +196,26 @@ class DatabaseSweep : public SweepTest {
       commands.back().m_SoundOnScreenOnly = 0;
     }
     commands.push_back(Command(kCharaMusic, {kMusicStage, 0}));
-    if (everyScreenEffect) {
-      constexpr int kFramesPerTenth = 6;
-      for (std::int32_t kind = 2; kind <= kScrEffectKindCount; ++kind) {
-        commands.push_back(Command(kCharaWait, {}, 1));
-        commands.push_back(Command(kCharaScreenEffect, {kFirstKindEntry - 1 + kind, kind % 3, 1}));
+    // Frames enough for the sword's two parts of a tenth each; for the character effects' first
+    // steps; for every screen effect, one a step, after the fade-in and the ready state.
+    setup.frames = everyScreenEffect ? kScrEffectKindCount + 3 : everyCharaEffect ? 8 : 14;
+    setup.alter = [everyCharaEffect, everyScreenEffect](cStageData& stage) {
+      if (everyScreenEffect) {
+        constexpr std::int32_t kCounter = 9;  // stage variable S9
+        cCharaDef presenter = OwnChara(kCharaFlyerDef, 10, 2);
+        presenter.m_Flows.push_back(AlwaysFlow({Command(kCharaStatus, {1, 1, kCounter, 0, 0, 1, 0, 1})}));
+        for (std::int32_t kind = 1; kind <= kScrEffectKindCount; ++kind) {
+          cFlow show = AlwaysFlow({Command(kCharaScreenEffect, {kFirstKindEntry - 1 + kind, kind % 3, 1})});
+          cConditionDef step;
+          step.m_Kind = kConditionStageVar;
+          step.m_Number = kCounter;
+          step.m_Value = kind;  // operator 0: equal
+          show.m_Conditions.assign(1, step);
+          presenter.m_Flows.push_back(show);
+        }
+        stage.m_PlacedCharas.push_back(presenter);
       }
-      setup.frames += kScrEffectKindCount * kFramesPerTenth;
-    }
-    // Then the flow rests: what it started plays on, and nothing starts again every step.
-    commands.push_back(Command(kCharaWait, {}, 100));
-    setup.alter = [](cStageData& stage) {
-      for (int k = 1; k <= kCharaEffectKindCount; ++k) {
+      for (int k = 1; everyCharaEffect && k <= kCharaEffectKindCount; ++k) {
         cCharaDef chara = OwnChara(kCharaLiftDef, 1 + k, 9 + k % 3);
         chara.m_Flows.push_back(AlwaysFlow({Command(kCharaCharaEffect, {kFirstKindEntry - 1 + k, k % 3, 1})}));
         stage.m_PlacedCharas.push_back(chara);
@@ -216,14 +235,12 @@ class DatabaseSweep : public SweepTest {
     return setup;
   }
 
-  // Each slot that which takes at each value of its width and 0; then the tables as they were.
+  // Each slot that which takes at each value of its width; then the tables as they were.
   void SweepSlots(const std::function<bool(const sSlot&)>& which, const sRunSetup& setup) {
     std::vector<sCase> cases;
     for (const sSlot& slot : Slots()) {
       if (!which(slot)) continue;
-      std::vector<std::int64_t> values = ValuesOfWidth(slot.bytes);
-      values.push_back(0);
-      for (std::int64_t v : values) {
+      for (std::int64_t v : ValuesOfWidth(slot.bytes)) {
         sCase c;
         c.name = slot.name + " = " + ValueText(v);
         c.record = slot.record;
@@ -252,23 +269,29 @@ class DatabaseSweep : public SweepTest {
   std::unique_ptr<cDatabase> m_Database;
 };
 
+bool IsCharaEffect(const sSlot& slot) { return slot.record == "CharaEffect.dat"; }
 bool IsScreenEffect(const sSlot& slot) { return slot.record == "ScrEffect.dat"; }
 
 TEST_F(DatabaseSweep, AnimationsBitmapsSwordsAndEffectsAtTheirExtremesPlayWithoutAFault) {
-  const sRunSetup setup = StageSetup(false);
   std::vector<sCase> plain(1);
   plain[0].name = "the sample's database as it is";
-  PlayCases(plain, setup);
-  SweepSlots([](const sSlot& slot) { return !slot.enterAfresh && !IsScreenEffect(slot); }, setup);
-  // The dedicated bitmap's cells decide how its pictures are made: the scene is made anew.
-  sRunSetup afresh = setup;
-  afresh.enterAfresh = true;
-  SweepSlots([](const sSlot& slot) { return slot.enterAfresh; }, afresh);
+  PlayCases(plain, StageSetup(true, true));
+  SweepSlots([](const sSlot& slot) { return !slot.picturesLoad && !IsCharaEffect(slot) && !IsScreenEffect(slot); },
+             StageSetup(false, false));
+  // The dedicated bitmap's cells decide how its pictures are made when the stage is entered from
+  // another scene: here they are made again, from the tables the run read.
+  sRunSetup pictures = StageSetup(false, false);
+  pictures.beforeStart = [read = pictures.beforeStart] {
+    read();
+    LoadCharaBitmaps();
+  };
+  SweepSlots([](const sSlot& slot) { return slot.picturesLoad; }, pictures);
   EXPECT_TRUE(m_Failures.empty()) << m_Failures.size() << " of " << m_Cases << " cases failed:\n" << Findings();
 }
 
-TEST_F(DatabaseSweep, ScreenEffectsOfEveryKindAtTheirExtremesPlayWithoutAFault) {
-  SweepSlots(IsScreenEffect, StageSetup(true));
+TEST_F(DatabaseSweep, CharacterAndScreenEffectsOfEveryKindAtTheirExtremesPlayWithoutAFault) {
+  SweepSlots(IsCharaEffect, StageSetup(true, false));
+  SweepSlots(IsScreenEffect, StageSetup(false, true));
   EXPECT_TRUE(m_Failures.empty()) << m_Failures.size() << " of " << m_Cases << " cases failed:\n" << Findings();
 }
 

@@ -132,8 +132,9 @@ inline cFlowCommand MarkerSound(std::uint8_t set, std::int32_t sound) {
 // The cases of a run must not hide each other's faults:
 // - A case that may end the play (the stage's end, a death) starts a tenth of a second late, after
 //   every other case has played that long. Only its actor runs its character commands, aiming at
-//   the bystander: the hero's death would end the step before the actors after it ran. A stage's
-//   end takes effect on the next step only.
+//   the bystander: the hero's death would end the step before the actors after it ran. The hero
+//   takes its item, and gets its HP back before it takes the next. A stage's end takes effect on
+//   the next step only.
 // - A case that holds the game (a wait that its value makes long) holds it to the end of its run,
 //   and the close that ends the run makes every later wait return at once, before it looks at its
 //   numbers. It starts late as well, is the only one of its kind in its run and the last, and only
@@ -153,15 +154,13 @@ struct sCase {
 
 // What every run of a series shares: the stage's own content (its flows are those of an extra
 // case, marked like the others), what the parent does once a run's changes are applied, what the
-// child does before the stage starts, whether the play scene is made anew (its pictures loaded
-// again) instead of entered again, and the frames a run plays (the fade-in, the ready state and
+// child does before the stage starts, and the frames a run plays (the fade-in, the ready state and
 // play).
 struct sRunSetup {
   sCase content;
   std::function<void(cStageData&)> alter;
   std::function<void()> commit;
   std::function<void()> beforeStart;
-  bool enterAfresh = false;
   int frames = 14;
 };
 
@@ -180,6 +179,9 @@ constexpr std::uint8_t kBystanderId = 7;
 constexpr int kActorColumns = 8;
 // Cases played by one run (one actor each).
 constexpr int kBatch = 48;
+// ステータスの操作's row of HP, and a value that fills it.
+constexpr std::int32_t kStatusHp = 1;
+constexpr std::int32_t kFullHp = 999999;
 // Each actor's second flow, run only by フローの操作 (ID "B").
 constexpr std::uint8_t kSpareFlowId = 2;
 
@@ -215,14 +217,23 @@ inline cFlowCommand ParamCommand(std::uint8_t set, std::uint8_t number, std::ini
   return command;
 }
 
+// A wait longer than any run: what a flow started plays on, and nothing starts again every step
+// (a picture or a window made anew on every step of 48 cases costs more than all the rest).
+inline cFlowCommand Rest() {
+  cFlowCommand rest = ParamCommand(kCharaCommandSet, kCharaWait, {});
+  rest.m_UseTime = 100;
+  return rest;
+}
+
 // An actor's and the hero's flow: 効果音の再生 (the marker), ターゲットの設定 (so that the commands
-// that need a target have one: the hero, or with spareTheHero the bystander), then the commands.
+// that need a target have one: the hero, or with spareTheHero the bystander), the commands, a rest.
 inline cFlow CaseFlow(std::int32_t marker, const std::vector<cFlowCommand>& commands, bool spareTheHero = false) {
   const cFlowCommand target =
       spareTheHero ? ParamCommand(kCharaCommandSet, kCharaSetTarget, {3, 0, 1, 0, 1, 0, 0, 0, 1, kBystanderId})
                    : ParamCommand(kCharaCommandSet, kCharaSetTarget, {});
   std::vector<cFlowCommand> all = {MarkerSound(kCharaCommandSet, marker), target};
   all.insert(all.end(), commands.begin(), commands.end());
+  all.push_back(Rest());
   return AlwaysFlow(all);
 }
 
@@ -286,6 +297,8 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
       item.m_Commands.push_back(MarkerSound(kFlowCommandSet, kItemMarkerSound));
       for (const cFlowCommand& command : c->itemCommands) item.m_Commands.push_back(command);
       hero.push_back(ParamCommand(kCharaCommandSet, kCharaGetItem, {1, stage.m_PaletteItems.Size()}));
+      // A late item may take the hero's life; the lists after it would stop at their first command.
+      if (late) hero.push_back(ParamCommand(kCharaCommandSet, kCharaStatus, {0, 0, 0, 0, kStatusHp, 0, 0, kFullHp}));
       stage.m_PaletteItems.push_back(item);
       // Taken on contact as well, from the first step: only when nothing waits for it.
       if (late) continue;
@@ -298,6 +311,7 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
   hero.m_Flows.push_back(CaseFlow(kHeroMarkerSound, heroCommands));
   if (!lateCommands.empty()) {
     lateCommands.insert(lateCommands.begin(), wait);
+    lateCommands.push_back(Rest());
     hero.m_Flows.push_back(AlwaysFlow(lateCommands));
   }
   // The hero first: the stage's hero is its first player-operated character.
@@ -496,9 +510,7 @@ class SweepTest : public GameFolderTest {
     if (!Options({"--frames", std::to_string(setup.frames)})) return kStageDidNotStart;
     g_SystemIni.FreeStage = kSweepStage;
     if (!StartDirectStage() || g_SystemIni.FreeStage.empty()) return kStageDidNotStart;
-    if (setup.enterAfresh) {
-      g_SceneManager.DeleteScenes();
-    } else if (cScene* play = g_SceneManager.Scene(kScenePlay)) {
+    if (cScene* play = g_SceneManager.Scene(kScenePlay)) {
       // As after a stage played to its end: the scene enters again, its pictures kept.
       g_SceneManager.m_Previous = kScenePlay;
       play->m_State = cScene::kNotEntered;
@@ -554,13 +566,21 @@ class SweepTest : public GameFolderTest {
     return KeptLines(in, "#", [](const std::string& line) { return line.starts_with("Thread "); });
   }
 
-  // The lines of a sanitizer's or the program's report that say what stopped the child.
+  // The lines of a sanitizer's report that say what stopped the child; without one, the last lines
+  // the child wrote.
   static std::string Excerpt(const fs::path& errors) {
     std::ifstream in(errors);
-    return KeptLines(in, "    #", [](const std::string& line) {
+    const std::string report = KeptLines(in, "    #", [](const std::string& line) {
       return line.find("runtime error") != std::string::npos || line.find("ERROR:") != std::string::npos ||
              line.find("SUMMARY:") != std::string::npos;
     });
+    if (!report.empty()) return report;
+    std::ifstream again(errors);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(again, line);) lines.push_back("    " + line.substr(0, 160) + "\n");
+    std::string tail;
+    for (std::size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) tail += lines[i];
+    return tail;
   }
 };
 
