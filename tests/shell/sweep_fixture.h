@@ -217,6 +217,13 @@ inline cFlowCommand ParamCommand(std::uint8_t set, std::uint8_t number, std::ini
   return command;
 }
 
+// A flow's commands run side by side, so that all of them start on the same step: one after
+// another, each would start a step after the one before it ended.
+inline void SideBySide(std::vector<cFlowCommand>& commands) {
+  for (cFlowCommand& command : commands)
+    if (command.m_Parallel == 0) command.m_Parallel = 1;
+}
+
 // A wait longer than any run: what a flow started plays on, and nothing starts again every step
 // (a picture or a window made anew on every step of 48 cases costs more than all the rest).
 inline cFlowCommand Rest() {
@@ -232,16 +239,10 @@ inline cFlow CaseFlow(std::int32_t marker, const std::vector<cFlowCommand>& comm
       spareTheHero ? ParamCommand(kCharaCommandSet, kCharaSetTarget, {3, 0, 1, 0, 1, 0, 0, 0, 1, kBystanderId})
                    : ParamCommand(kCharaCommandSet, kCharaSetTarget, {});
   std::vector<cFlowCommand> all = {MarkerSound(kCharaCommandSet, marker), target};
+  SideBySide(all);
   all.insert(all.end(), commands.begin(), commands.end());
   all.push_back(Rest());
   return AlwaysFlow(all);
-}
-
-// Commands that take time run side by side, so that every case's commands start on the first step
-// (the stage's own content keeps its order).
-inline void SideBySide(std::vector<cFlowCommand>& commands) {
-  for (cFlowCommand& command : commands)
-    if (command.m_UseTime != 0 && command.m_Parallel == 0) command.m_Parallel = 1;
 }
 
 inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& cases, const sRunSetup& setup) {
@@ -276,7 +277,7 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
     const bool late = c->endsThePlay || c->holdsTheGame;
     std::vector<cFlowCommand>& hero = late ? lateCommands : heroCommands;
     std::vector<cFlowCommand> commands = c->charaCommands;
-    if (c != &setup.content) SideBySide(commands);
+    SideBySide(commands);
     if (!late) hero.insert(hero.end(), commands.begin(), commands.end());
     if (!commands.empty()) {
       cCharaDef actor = OwnChara(kCharaFlyerDef, 3 + actors % kActorColumns * 2, 1 + actors / kActorColumns * 2);
@@ -308,8 +309,10 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
     }
   }
   cCharaDef hero = OwnChara(kCharaHeroDef, kHeroColumn, kFloorRow - 1);
+  SideBySide(heroCommands);
   hero.m_Flows.push_back(CaseFlow(kHeroMarkerSound, heroCommands));
   if (!lateCommands.empty()) {
+    SideBySide(lateCommands);
     lateCommands.insert(lateCommands.begin(), wait);
     lateCommands.push_back(Rest());
     hero.m_Flows.push_back(AlwaysFlow(lateCommands));
