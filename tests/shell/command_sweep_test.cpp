@@ -402,7 +402,7 @@ class CommandSweep : public SweepTest {
         continue;
       }
       for (std::int64_t v : ValuesOfWidth(n.bytes))
-        cases.push_back(Changed(set, number, forms, where + ValueText(v), [n, v, recordOf](cFlowCommand& f) {
+        cases.push_back(Changed(set, number, forms, where + std::to_string(v), [n, v, recordOf](cFlowCommand& f) {
           PokeInteger(NumberAddress(*recordOf(f), n), n.bytes, v);
         }));
     }
@@ -415,7 +415,7 @@ class CommandSweep : public SweepTest {
     const int params = static_cast<int>(CommandParamCount(set, number));
     for (int p = 0; p < params; ++p)
       for (std::int64_t v : ValuesOfWidth(4)) {
-        cases.push_back(Changed(set, number, forms, "P[" + std::to_string(p) + "] = " + ValueText(v),
+        cases.push_back(Changed(set, number, forms, "P[" + std::to_string(p) + "] = " + std::to_string(v),
                                 [p, v](cFlowCommand& f) { f.m_Params.At(p) = static_cast<std::int32_t>(v); }));
         if (HoldsTheGame(CharaEquivalent(set, number), p)) {
           cases.back().holdsTheGame = true;
@@ -437,7 +437,7 @@ class CommandSweep : public SweepTest {
     const std::uint8_t number = kCharaCode;
     cases.push_back(Changed(kChara, number, CharaForms(number), "as it is", [](cFlowCommand&) {}));
     for (std::int64_t v : ValuesOfWidth(4)) {
-      const std::string n = ValueText(v);
+      const std::string n = std::to_string(v);
       sCase c;
       c.name = CommandName(kChara, number) + " with " + n + " in its text";
       c.endsThePlay = EndsThePlay(number);

@@ -242,7 +242,7 @@ class DatabaseSweep : public SweepTest {
       if (!which(slot)) continue;
       for (std::int64_t v : ValuesOfWidth(slot.bytes)) {
         sCase c;
-        c.name = slot.name + " = " + ValueText(v);
+        c.name = slot.name + " = " + std::to_string(v);
         c.record = slot.record;
         auto kept = std::make_shared<std::vector<std::int64_t>>();
         c.apply = [this, slot, v, kept] {

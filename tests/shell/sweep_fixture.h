@@ -1,12 +1,12 @@
 #pragma once
 // The sweeps of hostile numbers through stage play: the program started once in this process on the
-// sample game, headless, up to its play scene with the stage pictures loaded; then each case in a
-// child process of its own that starts the case's stage as the program starts a stage named on its
-// command line (the play scene entered again, as after a stage played to its end), plays a few
-// frames through the game thread and the window loop, and closes in order. A child that a sanitizer
-// stops, that a signal ends, that does not end within the time bound (a hang) or whose stage never
-// ran the markers its flows start with, is a failure of its case, written with what stopped it; the
-// sweep goes on with the next case.
+// sample game, headless, up to its play scene with the stage pictures loaded; then the cases in runs
+// of many, each run a child process of its own that starts the run's stage as the program starts a
+// stage named on its command line (the play scene entered again, as after a stage played to its
+// end), plays a few frames through the game thread and the window loop, and closes in order. A run
+// that a sanitizer stops, that a signal ends, that does not end within the time bound (a hang) or
+// whose stage never ran the markers its flows start with has failed; its cases are played again in
+// halves until the failing ones are found, each written with what stopped it, and the sweep goes on.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -105,8 +105,6 @@ inline void* NumberAddress(cDataRecord& record, const sNumber& number) {
   return static_cast<unsigned char*>(desc.data) + static_cast<std::size_t>(number.element) * static_cast<std::size_t>(number.bytes);
 }
 
-inline std::string ValueText(std::int64_t value) { return std::to_string(value); }
-
 // The sounds the stage's markers play (database sounds, as the trace names them: after the 16 of
 // the system), so that the trace shows which flows reached the command under test.
 constexpr std::int32_t kActorMarkerSound = kSoundOneUp;
@@ -114,13 +112,21 @@ constexpr std::int32_t kHeroMarkerSound = kSoundGoal;
 constexpr std::int32_t kItemMarkerSound = kSoundStomp;
 constexpr std::int32_t kSystemSounds = 16;
 
-// 効果音の再生 of sound, played wherever the object is: the marker a flow starts with.
-inline cFlowCommand MarkerSound(std::uint8_t set, std::int32_t sound) {
+// A command of the set and number with its first parameters, the others 0.
+inline cFlowCommand ParamCommand(std::uint8_t set, std::uint8_t number, std::initializer_list<std::int32_t> params) {
   cFlowCommand command;
   command.m_CommandSet = set;
-  command.m_CommandNumber = set == kCharaCommandSet ? std::uint8_t{kCharaSound} : std::uint8_t{kFlowSound};
-  command.m_Params.assign(CommandParamCount(command.m_CommandSet, command.m_CommandNumber), 0);
-  command.m_Params.At(0) = sound;
+  command.m_CommandNumber = number;
+  command.m_Params.assign(CommandParamCount(set, number), 0);
+  int i = 0;
+  for (std::int32_t v : params) command.m_Params.At(i++) = v;
+  return command;
+}
+
+// 効果音の再生 of sound, played wherever the object is: the marker a flow starts with.
+inline cFlowCommand MarkerSound(std::uint8_t set, std::int32_t sound) {
+  cFlowCommand command =
+      ParamCommand(set, set == kCharaCommandSet ? std::uint8_t{kCharaSound} : std::uint8_t{kFlowSound}, {sound});
   command.m_SoundOnScreenOnly = 0;
   return command;
 }
@@ -167,8 +173,8 @@ struct sRunSetup {
 // The stage of a run: 20 x 15 cells (one screen), a floor on rows 13 and 14; the hero on it at
 // column 1, running every case's commands side by side; one flying actor per case in a grid above
 // the floor, facing the hero; a bystander with character ID 7 at column 18; per case with item
-// commands an entry of the stage's palette, which the hero's flow takes again on every step, and
-// the same item lying on the hero's cell. No banners; a time limit; one plain background layer.
+// commands an entry of the stage's palette, which the hero's flow takes, and the same item lying on
+// the hero's cell. No banners; a time limit; one plain background layer.
 constexpr int kStageWidth = 20;
 constexpr int kStageHeight = 15;
 constexpr int kFloorRow = 13;
@@ -205,16 +211,6 @@ inline cFlow AlwaysFlow(std::vector<cFlowCommand> commands) {
   flow.m_Trigger = kTriggerAlways;
   flow.m_Commands.assign(commands.begin(), commands.end());
   return flow;
-}
-
-inline cFlowCommand ParamCommand(std::uint8_t set, std::uint8_t number, std::initializer_list<std::int32_t> params) {
-  cFlowCommand command;
-  command.m_CommandSet = set;
-  command.m_CommandNumber = number;
-  command.m_Params.assign(CommandParamCount(set, number), 0);
-  int i = 0;
-  for (std::int32_t v : params) command.m_Params.At(i++) = v;
-  return command;
 }
 
 // A flow's commands run side by side, so that all of them start on the same step: one after
