@@ -198,7 +198,8 @@ std::vector<cFlowCommand> CharaForms(std::uint8_t number) {
     case kCharaCancelMove: return {Command(kChara, number, 1)};
     case kCharaTurn: return {Command(kChara, number, 1, {2}), Command(kChara, number, 1, {4})};
     case kCharaJump:
-      // The hero runs right first, so that the run-up jump weighs its speed between the two heights.
+      // The hero runs right meanwhile, so that the run-up jump weighs its speed between the two
+      // heights. A character jumps once a step: the run-up jump comes first.
       return {Move(kCharaStraightMove, 3,
                    [](cEdMove& m) {
                      m.m_Direction = kToRight;
@@ -206,7 +207,7 @@ std::vector<cFlowCommand> CharaForms(std::uint8_t number) {
                      m.m_Inertia = 1;
                      m.m_InertiaLimit = 30;
                    }),
-              Command(kChara, number, 1, {0, 0, 3, 0, 0}), Command(kChara, number, 1, {2, 60, 5, 0, 2})};
+              Command(kChara, number, 1, {2, 60, 5, 0, 2}), Command(kChara, number, 1, {0, 0, 3, 0, 0})};
     case kCharaShot:
       return {Fire(2, nullptr), Fire(2, [](cEdShot& s) {
                 s.m_Pattern = kSpreadPattern;
@@ -368,6 +369,9 @@ class CommandSweep : public SweepTest {
     // A change of the hero's flows may take away the flows that take the other cases' items.
     c.endsThePlay = EndsThePlay(chara) || (set == kFlowCommandSet && number == kFlowChange);
     if (SetsTheOnlyOne(chara)) c.record = CommandName(set, number);
+    // The hero jumps once a step: the first jump of a run would be the only one the hero makes,
+    // and only the hero's jump reads the run-up parameters.
+    if (chara == kCharaJump) c.record = CommandName(set, number);
 
     std::vector<cFlowCommand> changed = forms;
     for (cFlowCommand& form : changed)
