@@ -77,7 +77,8 @@ mutation: build-asan
 # The fuzz targets (fuzz/): a clang build of their own with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, of the libraries they link and nothing else, at -O1 with line tables.
 # `make fuzz` (part of `make test`) runs each target a few seconds over its seeds; `make fuzz-long`
-# runs each 10^6 executions, FUZZ_JOBS at a time. A fault leaves its input in build-fuzz/artifacts/.
+# runs each 10^6 executions or an hour, FUZZ_JOBS at a time. A fault leaves its input in
+# build-fuzz/artifacts/.
 FUZZ_JOBS ?= 3
 build-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -40,7 +40,7 @@ struct GoalRow {
   eRatio ratio;
   eGoalOn goalOn;
   double goal;
-  const char* unit;  // of figure and reference: "us" (microseconds) or "share" (of one core)
+  const char* unit;  // of figure and reference: "us" (microseconds), "share" (of one core) or "bytes"
 };
 
 // A frame loop's overhead of at most 200 us, as a speed against real time.
@@ -78,6 +78,16 @@ const GoalRow kGoals[] = {
      "x_real_time_play", eRatio::kSpeed, eGoalOn::kRatioAtLeast, 50.0, "us"},
     {"stage load and set-up (400x30 cells, 300 characters)", "^StageLoadAndSetUp$", "us_load", "us_read", 0,
      "reading the file", "", eRatio::kShare, eGoalOn::kRatioAtMost, 50.0, "us"},
+    {"stage start, 2000x200 cells", "^StageScale/2000/200$", "us_start", "us_read", 0, "reading the file", "",
+     eRatio::kShare, eGoalOn::kRatioAtMost, 50.0, "us"},
+    {"retry after a lost life, 2000x200 cells", "^StageScale/2000/200$", "us_retry", "us_read", 0, "reading the file",
+     "", eRatio::kShare, eGoalOn::kRatioAtMost, 50.0, "us"},
+    {"retry after a lost life, 400x30 cells", "^StageScale/400/30$", "us_retry", "", kRealTimeFrameUs, "real time", "",
+     eRatio::kSpeed, eGoalOn::kRatioAtLeast, 10.0, "us"},
+    {"stage start, every size from 40x15 to 2000x200", "^StageScale/", "us_start", "us_read", 0, "reading the file", "",
+     eRatio::kShare, eGoalOn::kNone, 0, "us"},
+    {"live map per cell of the map", "^StageScale/2000/200$", "map_bytes_per_cell", "", 64, "64 bytes", "",
+     eRatio::kShare, eGoalOn::kRatioAtMost, 1.0, "bytes"},
     {"mixer: 16 effects, an OGG and a MIDI stream", "^BM_MixSixteenEffectsOggAndMidi(/|$)", "cpu_per_audio_second", "",
      1.0, "one core", "", eRatio::kShare, eGoalOn::kRatioBelow, 0.05, "share"},
     {"blur of a frame, radius 1 and 4, both back-ends", "^Blur/", "us_effect", "us_memcpy", 0, "memcpy", "", eRatio::kShare,
@@ -183,14 +193,15 @@ std::string Time(double us) {
 
 std::string Figure(const GoalRow& row, double value) {
   if (std::string(row.unit) == "share") return Format("%.1f %%", value * 100.0);
+  if (std::string(row.unit) == "bytes") return Format("%.0f B", value);
   return Time(value);
 }
 
 // A speed as "0.81x as fast", a share of time as "23x as long" (or in per cent of a core).
 std::string Ratio(const GoalRow& row, double ratio) {
   if (std::string(row.unit) == "share") return Format("%.1f %%", ratio * 100.0);
-  return Format(ratio >= 10.0 ? "%.0fx" : ratio >= 1.0 ? "%.2fx" : "%.3fx", ratio) +
-         (row.ratio == eRatio::kSpeed ? " as fast" : " as long");
+  const char* what = row.ratio == eRatio::kSpeed ? " as fast" : std::string(row.unit) == "bytes" ? " as large" : " as long";
+  return Format(ratio >= 10.0 ? "%.0fx" : ratio >= 1.0 ? "%.2fx" : "%.3fx", ratio) + what;
 }
 
 std::string GoalText(const GoalRow& row) {

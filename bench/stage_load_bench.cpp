@@ -1,10 +1,21 @@
 // Starting a stage: the stage file read into the live stage as the loader thread reads it, its
-// header kept for restarts, and the play scene's SetStage, on a large stage made of the sample
-// game's records (400 x 30 cells, the ground and rows of bricks, 300 walking characters with their
-// flows, 300 coins, two layers) over the sample's database and common palette. Each repetition is
-// timed beside a plain read of the file's bytes (open, read, close): us_load (the whole start),
-// us_set_up (SetStage's part of it), us_read, and x_read (the read's time over the whole start's).
+// header kept for restarts, and the play scene's SetStage, over the sample's database and common
+// palette. Each repetition is timed beside a plain read of the file's bytes (open, read, close).
 // The loader thread's start and the caller's polling are left out: they wait, they do not work.
+// Each start is a first start: the stage of the repetition before is let go untimed (its map and
+// the records of the stage; us_end), as the end of play and the program's start leave nothing.
+//
+// StageLoadAndSetUp: a large stage made of the sample game's records (400 x 30 cells, the ground and
+// rows of bricks, 300 walking characters with their flows, 300 coins, two layers): us_load (the
+// whole start), us_set_up (SetStage's part of it), us_read, and x_read (the read's time over the
+// whole start's).
+//
+// StageScale/W/H: the same map pattern at W x H cells (a floor row, a platform on every third cell
+// of every sixth row, the hero, one walking character, one coin), its start and then one retry
+// (SetStage again after a lost life): us_start, us_set_up (SetStage's part of the start), us_retry,
+// us_read; the start and the retry per cell
+// of the stage (ns_start_per_cell, ns_retry_per_cell), and the bytes of the live map per map cell
+// and, with the margins and the cells kept for retries, per cell of the stage.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +33,7 @@
 #include "platform/services/record.h"
 #include "play/chara.h"
 #include "play/hero.h"
+#include "play/map_cells.h"
 #include "play/play_scene.h"
 #include "project/common_palette.h"
 #include "project/database.h"
@@ -42,14 +55,9 @@ constexpr int kCoins = 300;
 constexpr const char* kStageFile = "stress.stg4_556";
 
 // The stage as the editing program would save it: placed records naming the common palette.
-bool WriteStressStage() {
+bool WriteStressStage(const char* file) {
   cStageData stage;
-  stage.Reset();
-  stage.m_Name = "stress";
-  SetSampleStageSize(stage, kCellsX, kCellsY);
-  stage.m_PlacedBlocks.clear();
-  stage.m_PlacedCharas.clear();
-  stage.m_PlacedItems.clear();
+  StartSampleStage(stage, "stress", kCellsX, kCellsY);
   for (int x = 0; x < kCellsX; ++x) {
     stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGroundTop, x, kCellsY - 2));
     stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGround, x, kCellsY - 1));
@@ -65,14 +73,14 @@ bool WriteStressStage() {
   stage.m_BgLayers.resize(2);
   for (cBgLayer& layer : stage.m_BgLayers) layer.SetDefaults();
   cPaletteBinding binding(LoadContext().stagePalette, stage.View());
-  return stage.SaveFile(kStageFile) == 1;
+  return stage.SaveFile(file) == 1;
 }
 
 // The project a stage is started in: the sample's database and common palette bound as the start-up
-// binds them, in a folder of its own that holds the stage file.
-class cStressProject {
+// binds them, in a folder of its own that holds the stage file the writer wrote.
+class cStageProject {
  public:
-  cStressProject() : m_SavedContext(LoadContext()) {
+  explicit cStageProject(const std::function<bool(const char*)>& writeStage) : m_SavedContext(LoadContext()) {
     m_Previous = fs::current_path();
     std::string pattern = (fs::temp_directory_path() / "stage-load-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
@@ -92,12 +100,12 @@ class cStressProject {
     context.swordTypes = &g_Database.m_SwordTypes;
     context.commonPalette = g_CommonPalette.View();
     context.stagePalette = g_Stage.View();
-    m_Up = WriteStressStage();
+    m_Up = writeStage(kStageFile);
     std::error_code ec;
     m_FileBytes = static_cast<std::size_t>(fs::file_size(kStageFile, ec));
     m_Bytes.resize(m_FileBytes + 1);
   }
-  ~cStressProject() {
+  ~cStageProject() {
     g_CharaList.Clear();
     g_ItemList.Clear();
     g_Heroes.clear();
@@ -134,6 +142,22 @@ class cStressProject {
     return true;
   }
 
+  // What the end of play leaves of the stage: nothing of the map, nothing of the stage's records;
+  // its time is added to seconds.
+  void EndStage(double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    FreeMapCells();
+    g_Stage.FreeRecordLists();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  // A retry after a lost life; its time is added to seconds.
+  void Retry(double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    m_Scene.SetStage(1, 0);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
   cPlayScene& Scene() { return m_Scene; }
 
  private:
@@ -147,23 +171,72 @@ class cStressProject {
 };
 
 void StageLoadAndSetUp(benchmark::State& state) {
-  cStressProject project;
+  cStageProject project(WriteStressStage);
   if (!project.Up()) return state.SkipWithError("the stage file was not written");
   cInterleaved timing({"load", "read"});
   bool ok = true;
-  double setUpSeconds = 0.0;
+  double setUpSeconds = 0.0, endSeconds = 0.0;
+  std::size_t blocks = 0;
   for (auto _ : state) {
     timing.Time(1, [&] { ok = project.ReadBytes() && ok; });
     timing.Time(0, [&] { ok = project.LoadAndSetUp(setUpSeconds) && ok; });
+    blocks = g_Stage.m_PlacedBlocks.size();
+    state.PauseTiming();
+    project.EndStage(endSeconds);
+    state.ResumeTiming();
   }
   if (!ok) return state.SkipWithError("the stage did not load");
   timing.Report(state);
-  if (state.iterations() > 0) state.counters["us_set_up"] = setUpSeconds / static_cast<double>(state.iterations()) * 1e6;
+  if (state.iterations() > 0) {
+    state.counters["us_set_up"] = setUpSeconds / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["us_end"] = endSeconds / static_cast<double>(state.iterations()) * 1e6;
+  }
   state.counters["file_bytes"] = static_cast<double>(project.FileBytes());
   state.counters["characters"] = static_cast<double>(g_CharaList.Size());
-  state.counters["blocks"] = static_cast<double>(g_Stage.m_PlacedBlocks.size());
+  state.counters["blocks"] = static_cast<double>(blocks);
+}
+
+void StageScale(benchmark::State& state) {
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  cStageProject project([&](const char* file) { return WriteScaleStage(file, width, height); });
+  if (!project.Up()) return state.SkipWithError("the stage file was not written");
+  cInterleaved timing({"start", "read"});
+  bool ok = true;
+  double setUpSeconds = 0.0, retrySeconds = 0.0, endSeconds = 0.0;
+  std::size_t blocks = 0, mapCells = 0;
+  for (auto _ : state) {
+    timing.Time(1, [&] { ok = project.ReadBytes() && ok; });
+    timing.Time(0, [&] { ok = project.LoadAndSetUp(setUpSeconds) && ok; });
+    project.Retry(retrySeconds);
+    if (project.Scene().m_State == cScene::kBroken) ok = false;
+    blocks = g_Stage.m_PlacedBlocks.size();
+    mapCells = g_MapCells.size();
+    state.PauseTiming();
+    project.EndStage(endSeconds);
+    state.ResumeTiming();
+  }
+  if (!ok) return state.SkipWithError("the stage did not start");
+  timing.Report(state);
+  const double n = static_cast<double>(state.iterations());
+  const double cells = static_cast<double>(width) * height;
+  if (n > 0) {
+    state.counters["us_set_up"] = setUpSeconds / n * 1e6;
+    state.counters["us_retry"] = retrySeconds / n * 1e6;
+    state.counters["us_end"] = endSeconds / n * 1e6;
+    state.counters["ns_retry_per_cell"] = retrySeconds / n * 1e9 / cells;
+    state.counters["ns_start_per_cell"] = state.counters["us_start"] * 1e3 / cells;
+  }
+  state.counters["file_bytes"] = static_cast<double>(project.FileBytes());
+  state.counters["blocks"] = static_cast<double>(blocks);
+  state.counters["map_bytes_per_cell"] = static_cast<double>(sizeof(cMapCell));
+  // The live map, margins and the rows' spare ends included, and the placed cells kept for retries
+  // with their indices.
+  const std::size_t keptBytes = blocks * (sizeof(cMapCell) + sizeof(std::int32_t));
+  state.counters["map_bytes_per_stage_cell"] = static_cast<double>(mapCells * sizeof(cMapCell) + keptBytes) / cells;
 }
 
 }  // namespace
 
 BENCHMARK(StageLoadAndSetUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StageScale)->Args({40, 15})->Args({400, 30})->Args({1000, 100})->Args({2000, 200})->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // hero 0, the common and stage variables, as an event script runs it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_Stage.SetSpeedLevel(10);
   s_Scene = std::make_unique<cPlayScene>();
   g_PlayScene = s_Scene.get();
+  // The scene's end clears the map and the object lists, globals of their own: it goes at exit
+  // before them (a handler registered now runs before their destructors), never after.
+  std::atexit([] { s_Scene.reset(); });
   constexpr std::int32_t kCellsX = 40;
   constexpr std::int32_t kCellsY = 20;
   s_Scene->m_ScrollX.Setup(0, kCellsX, kCellsX * 32);

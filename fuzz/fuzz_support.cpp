@@ -66,10 +66,19 @@ void FuzzInitGameFolder() {
   context.testPlay = false;
 }
 
-void WriteFuzzFile(const std::string& gamePath, const std::uint8_t* data, std::size_t size) {
+namespace {
+
+std::string HostPath(const std::string& gamePath) {
   std::string host = gamePath;
   for (char& c : host)
     if (c == '\\') c = '/';
+  return host;
+}
+
+}  // namespace
+
+void WriteFuzzFile(const std::string& gamePath, const std::uint8_t* data, std::size_t size) {
+  const std::string host = HostPath(gamePath);
   const std::filesystem::path path(host);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::FILE* file = std::fopen(host.c_str(), "wb");
@@ -79,6 +88,23 @@ void WriteFuzzFile(const std::string& gamePath, const std::uint8_t* data, std::s
   }
   if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
+}
+
+std::vector<std::uint8_t> ReadFuzzFile(const std::string& gamePath) {
+  const std::string host = HostPath(gamePath);
+  std::FILE* file = std::fopen(host.c_str(), "rb");
+  if (!file) {
+    std::perror(host.c_str());
+    std::abort();
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) std::abort();
+  return bytes;
 }
 
 void EndFuzzInput() {

@@ -9,11 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Once per process, from LLVMFuzzerInitialize.
 void FuzzInitGameFolder();
 // The input as the file at gamePath (backslashes as the game writes them), its folders made.
 void WriteFuzzFile(const std::string& gamePath, const std::uint8_t* data, std::size_t size);
+// The whole file at gamePath; the process ends when it cannot be read (a file the target wrote).
+std::vector<std::uint8_t> ReadFuzzFile(const std::string& gamePath);
 // After every input: the close requests and other messages the input caused are dropped, so one
 // input never changes how the next is read, and the report log is emptied now and then so a long run
 // does not fill the disk.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes the seed corpora of the fuzz targets into fuzz/seeds/TARGET/: small valid files of the
 # sample game (written by the normal build's generator), the player's own files (written by the fuzz
-# build's seed_writer) and a few texts. Run again after a change of a file format; commit the result.
+# build's seed_writer) and a few texts; the seed_writer adds the inputs of the play target and every
+# record file again at the older versions whose upgrades change it (NAME.vVERSION). Run again after
+# a change of a file format; commit the result.
 #   BUILD=build FUZZ_BUILD=build-fuzz bash fuzz/make_seeds.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,8 +14,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$BUILD/tools/make_sample_game" "$work/game" > /dev/null
-"$FUZZ_BUILD/fuzz/seed_writer" "$work/game"
 g="$work/game"
+mkdir -p "$g/user_data/rpl4"
+cp tests/replays/fall.rpl4_556 "$g/user_data/rpl4/"
+"$FUZZ_BUILD/fuzz/seed_writer" "$g"
 
 rm -rf "$seeds"
 put() {  # put TARGET FILE...
@@ -48,6 +52,7 @@ put midi_file "$g/bgm/Castle.mid" "$g/bgm/Title.mid"
 # The headers and first pages of the sample's tune: the headers are what is read.
 mkdir -p "$seeds/ogg"
 head -c 8192 "$g/bgm/Challenge.ogg" > "$seeds/ogg/Challenge_head.ogg"
+cp -r "$g/fuzz_seeds/." "$seeds/"
 text code arith 'C1 = 3 + 4 * 2 - (7 % 3)'
 text code fields 'tg.hp = my.hp / 2 + rand(1, 6)'
 text code system 'sys.life = life + pl.time - scrlx * score'

@@ -2,6 +2,7 @@
 // values of the variables they name, then the window measured in the message font.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzInitGameFolder();
   s_Scene = std::make_unique<cPlayScene>();
   g_PlayScene = s_Scene.get();
+  // The scene's end clears the map and the object lists, globals of their own: it goes at exit
+  // before them (a handler registered now runs before their destructors), never after.
+  std::atexit([] { s_Scene.reset(); });
   g_SaveData.m_Variables.assign(kCommonVarCount, 0);
   s_Scene->m_StageVars.assign(kStageVarCount, 0);
   // Values of every width and sign, so the codes' widths, zeros and signs all show.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of the fuzz build (make fuzz / make fuzz-long).
 #   bash fuzz/run.sh short [TARGET...]   each target a few seconds over its seeds (part of make test)
-#   bash fuzz/run.sh long [TARGET...]    each target 10^6 executions (FUZZ_RUNS), FUZZ_JOBS at a time
-# Without TARGET every *_fuzz program of $FUZZ_BUILD/fuzz runs. New inputs go to
-# $FUZZ_BUILD/corpus/TARGET (kept between runs); the committed seeds in fuzz/seeds/TARGET are only
-# read. A crash, a sanitizer report, a leak or a hang fails the run and leaves the input in
-# $FUZZ_BUILD/artifacts/; replay it with: $FUZZ_BUILD/fuzz/TARGET_fuzz FILE
+#   bash fuzz/run.sh long [TARGET...]    each target 10^6 executions (FUZZ_RUNS) or an hour
+#                                        (FUZZ_LONG_SECONDS), which comes first, FUZZ_JOBS at a time
+# Without TARGET every *_fuzz program of $FUZZ_BUILD/fuzz runs. The committed seeds in
+# fuzz/seeds/TARGET are only read. A long run reads and adds to $FUZZ_BUILD/corpus/TARGET, kept
+# between runs; a short run starts from the seeds alone, with a corpus of its own emptied first, so
+# that what make test costs does not grow with the inputs the long runs found (libFuzzer runs a
+# whole corpus before it fuzzes). A crash, a sanitizer report, a leak or a hang fails the run and
+# leaves the input in $FUZZ_BUILD/artifacts/; replay it with: $FUZZ_BUILD/fuzz/TARGET_fuzz FILE
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,8 +16,8 @@ mode=${1:-short}
 shift || true
 FUZZ_BUILD=$(cd "${FUZZ_BUILD:-build-fuzz}" && pwd)
 case "$mode" in
-  short) limit=(-max_total_time="${FUZZ_SECONDS:-3}"); jobs=${FUZZ_JOBS:-3} ;;
-  long) limit=(-runs="${FUZZ_RUNS:-1000000}"); jobs=${FUZZ_JOBS:-3} ;;
+  short) limit=(-max_total_time="${FUZZ_SECONDS:-3}"); jobs=${FUZZ_JOBS:-3}; corpora="$FUZZ_BUILD/corpus-short" ;;
+  long) limit=(-runs="${FUZZ_RUNS:-1000000}" -max_total_time="${FUZZ_LONG_SECONDS:-3600}"); jobs=${FUZZ_JOBS:-3}; corpora="$FUZZ_BUILD/corpus" ;;
   *) echo "usage: fuzz/run.sh short|long [TARGET...]" >&2; exit 2 ;;
 esac
 
@@ -35,7 +38,8 @@ mkdir -p "$logs" "$FUZZ_BUILD/artifacts"
 
 run_one() {
   local target=$1
-  local corpus="$FUZZ_BUILD/corpus/$target"
+  local corpus="$corpora/$target"
+  [ "$mode" = short ] && rm -rf "$corpus"
   mkdir -p "$corpus"
   local seeds=()
   [ -d "$root/fuzz/seeds/$target" ] && seeds=("$root/fuzz/seeds/$target")

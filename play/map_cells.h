@@ -22,7 +22,16 @@ cMapCell& MapCellAt(std::int32_t tx, std::int32_t ty);
 std::int32_t IsSolidFor(cMapCell& cell, std::int32_t group);
 
 // Fills g_MapCells from the stage's placed blocks with the play scene's axes already set up: every
-// cell empty and passable, then each block at its place. Placed blocks outside the map are left out.
-// A map of more than kMaxMapCells cells is refused with std::bad_alloc, as one that does not fit in
+// cell empty and passable, then each block at its place (the cells point to the placed records).
+// Placed blocks outside the map are left out. The map as built is kept for RestoreMapCells. A map
+// of more than kMaxMapCells cells is refused with std::bad_alloc, as one that does not fit in
 // memory.
-void BuildMapCells(const cStageData& stage);
+void BuildMapCells(cStageData& stage);
+// A retry: g_MapCells becomes again the map the last BuildMapCells built (an empty map and the
+// placed cells kept copied back), when that map was built from stage as it stands (the same block
+// lists, not read again or freed since) and for the axes set up now. False, and nothing done,
+// otherwise: the caller builds the map.
+bool RestoreMapCells(const cStageData& stage);
+// Stage play ends: the cells, the map kept for retries and the records kept for the cells go, with
+// their memory.
+void FreeMapCells();

@@ -49,22 +49,22 @@ bool Overlaps(const cGameObj& obj, double x1, double y1, double x2, double y2) {
 // Replaces the cell by block; with a refuse option an occupied place puts the old cell back. True
 // when the block stays.
 bool SummonCell(cMapCell& cell, std::int32_t index, std::int32_t column, std::int32_t row,
-                const SummonOptions& options, const cBlock& block) {
+                const SummonOptions& options, cBlock& block) {
   if (options.refuseOnHero == 0 && options.refuseOnChara == 0) {
-    cell = block;
+    cell.Put(block);
     // Run for the marks it leaves on the objects under the new cell.
     IsAreaOccupied(index, column, row, options);
     return true;
   }
   const cMapCell saved = cell;
-  cell = block;
+  cell.Put(block);
   if (IsAreaOccupied(index, column, row, options) == 0) return true;
   cell = saved;
   return false;
 }
 
 // The empty cell: entry 0 of the common palette's blocks is always the default block.
-void RemoveCell(cMapCell& cell) { cell = g_CommonPalette.m_Blocks.At(0); }
+void RemoveCell(cMapCell& cell) { cell.Put(g_CommonPalette.m_Blocks.At(0)); }
 
 bool InsideMap(std::int32_t column, std::int32_t row) {
   return column >= 0 && column < g_PlayScene->m_ScrollX.m_CellCount && row >= 0 &&
@@ -157,7 +157,7 @@ void SpawnItemAt(cObjectList<cItem>& list, double x, double y, const SummonOptio
   ++idCounter;
 }
 
-void ChangeMapCellsAt(double x, double y, const SummonOptions& options, const cBlock& block) {
+void ChangeMapCellsAt(double x, double y, const SummonOptions& options, cBlock& block) {
   const std::int32_t column = TruncDot(x + 16.5) >> kCellShift;
   const std::int32_t row = TruncDot(y + 16.5) >> kCellShift;
   // A column past the row's end would land in the next row, and a cell outside the map in cell 0:

@@ -46,8 +46,8 @@ void SpawnCharaAt(cObjectList<cChara>& list, double x, double y, std::int32_t gr
 void SpawnItemAt(cObjectList<cItem>& list, double x, double y, const SummonOptions& options, const cItemDef& def,
                  std::int32_t& idCounter);
 // Places, removes or toggles the map cell under the middle of the 32x32 area whose top left is
-// (x, y). A cell outside the map is never changed.
-void ChangeMapCellsAt(double x, double y, const SummonOptions& options, const cBlock& block);
+// (x, y). A cell outside the map is never changed. A placed cell points to block: a palette entry.
+void ChangeMapCellsAt(double x, double y, const SummonOptions& options, cBlock& block);
 // 1 when a summoned cell must be refused: it stops a hero (character) it overlaps and the options
 // refuse that kind. Every object it stops gets the summoned-cell mark.
 std::int32_t IsAreaOccupied(std::int32_t cellIndex, std::int32_t column, std::int32_t row, const SummonOptions& options);

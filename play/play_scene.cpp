@@ -12,6 +12,7 @@
 #include "play/chara.h"
 #include "play/chip_sheets.h"
 #include "play/hero.h"
+#include "play/map_cells.h"
 #include "play/play_trace.h"
 #include "play/shot.h"
 #include "play/stage_bitmaps.h"
@@ -116,6 +117,7 @@ cPlayScene::~cPlayScene() {
     g_ItemList.Clear();
     g_Heroes.clear();
     m_Heroes.clear();
+    FreeMapCells();
     if (OurDrawers()) {
       g_ObjectDrawers = {};
       g_DarknessDrawer = nullptr;

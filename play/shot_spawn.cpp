@@ -62,7 +62,7 @@ bool Straight(const cEdShot& shot, const cShotSpawn& spawn) {
 
 // The stage palette's or the common palette's list, by the record's palette source.
 template <class T>
-const CheckedVector<T>& PaletteOf(const cEdShot& shot, const CheckedVector<T>& common, const CheckedVector<T>& stage) {
+CheckedVector<T>& PaletteOf(const cEdShot& shot, CheckedVector<T>& common, CheckedVector<T>& stage) {
   return shot.m_SummonPalette == 0 ? common : stage;
 }
 
@@ -213,7 +213,8 @@ void FireShot(std::list<cShot>* list, cShotSpawn& spawn, cCharaBase& shooter, cC
       return;
     }
     case kCharaSummonBlock: {
-      const cBlock& block = PaletteOf(shot, g_CommonPalette.m_Blocks, g_Stage.m_PaletteBlocks).At(shot.m_SummonIndex);
+      // The cell points to the palette entry, which lives as long as the stage.
+      cBlock& block = PaletteOf(shot, g_CommonPalette.m_Blocks, g_Stage.m_PaletteBlocks).At(shot.m_SummonIndex);
       ChangeMapCellsAt(x, y, SummonOptionsOf(shot), block);
       return;
     }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct DDSURFACEDATA;
-class cBlock;
+class cMapCell;
 
 // Planes of the background layers and the map cells: behind the objects, or in front of them.
 constexpr std::int32_t kPlaneBack = 0;
@@ -32,7 +32,7 @@ void DrawBackgroundLayers(DDSURFACEDATA* dst, std::int32_t plane);
 // The visible map cells of one plane.
 void DrawMapCells(DDSURFACEDATA* dst, std::int32_t plane);
 // One 32x32 cell with its mark.
-void DrawBlock(const cBlock& block, DDSURFACEDATA* dst, std::int32_t x, std::int32_t y);
+void DrawBlock(const cMapCell& cell, DDSURFACEDATA* dst, std::int32_t x, std::int32_t y);
 
 // Rebuilds the darkness picture of hero 0's field of view: darkness (at least 1280 x 960, its light
 // hole in the middle) and the spot it is cut with. A picture that cannot be made shows the memory

@@ -142,13 +142,13 @@ void DrawMapCells(DDSURFACEDATA* dst, std::int32_t plane) {
   }
 }
 
-void DrawBlock(const cBlock& block, DDSURFACEDATA* dst, std::int32_t x, std::int32_t y) {
+void DrawBlock(const cMapCell& cell, DDSURFACEDATA* dst, std::int32_t x, std::int32_t y) {
   cChipSource chip;
-  GetChipSource(chip, kChipPlain, block.m_ChipSource, block.m_ChipIndex, block.m_ChipFrame, 0, 0);
+  GetChipSource(chip, kChipPlain, cell.m_ChipSource, cell.m_ChipIndex, cell.m_ChipFrame, 0, 0);
   if (chip.m_Surface != nullptr)
     DDBlt(dst, x, y, kChipSize, kChipSize, chip.m_Surface, chip.m_SourceX, chip.m_SourceY, 1);
-  if (block.m_MarkMode != 1) return;
-  const std::int32_t mark = block.m_MarkNumber;
+  if (cell.m_MarkMode != 1) return;
+  const std::int32_t mark = cell.m_MarkNumber;
   DDBlt(dst, x, y, kChipSize, kChipSize, &g_SurfaceTable[kMarkSheet], mark / kChipsPerColumn * kChipSize,
         mark % kChipsPerColumn * kChipSize, 1);
 }

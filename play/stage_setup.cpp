@@ -1,5 +1,6 @@
 // The stage set-up: the whole stage built again from the live stage record, in a fixed order, at the
-// first start, at every retry and when a replay starts over.
+// first start, at every retry and when a replay starts over. The map cells alone are copied back at
+// a retry from the map kept when the stage started, as long as the stage was not read again.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -261,7 +262,7 @@ void cPlayScene::SetStage(std::int32_t restart, std::int32_t startBgm) {
     m_NextCharaId = m_NextItemId = m_NextExtraId = 0;
     g_Stage.SetSpeedLevel(g_Stage.Field(kSpeedLevel));
     SetupAxes(*this);
-    BuildMapCells(g_Stage);
+    if (restart == 0 || !RestoreMapCells(g_Stage)) BuildMapCells(g_Stage);
 
     SetupHeroes(*this);
     cHero& hero = g_Heroes.At(0);

@@ -20,6 +20,8 @@ cBlock::cBlock() {
 // The same list for every version; nothing was ever added to it.
 void cBlock::RegisterFields(std::uint32_t) {
   ClearFields();
+  // A stage holds blocks by the ten thousand: the head's 4 numbers and the 14 below.
+  ReserveFields(18);
   AddHeadFields();
   AddField(m_ChipIndex);
   AddField(m_ChipSource);

@@ -29,6 +29,8 @@ CheckedVector<cScrEffectPlayer> g_ScrEffectTemplatesReversed;
 cReplayRecord g_ReplayRecord;
 cReplayRecord g_PrevReplayRecord;
 // Here: the heroes (play/stage_objects.cpp).
+// Before the stages: a stage hands its block records over when it goes.
+cMapRecords g_MapRecords;
 CheckedVector<cMapCell> g_MapCells;
 // Here: the list of characters and the list of items (play/stage_objects.cpp).
 cStageData g_Stage;

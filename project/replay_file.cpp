@@ -75,7 +75,7 @@ std::int32_t cReplayRecord::WriteReplayFile(const char* path, cStageData& stage,
   if (!file) return 0;
   stage.WriteForReplay(*file, header);
   Write(*file);
-  progress.Write(*file);
+  if (g_CurrentVersion >= kReplayProgressSince) progress.Write(*file);
   return CloseRecordFile(file);
 }
 

@@ -198,7 +198,7 @@ void cSaveData::Write(cRecordWriter& out) {
   Normalize();
   cDataRecord::Write(out);
   out.WriteBytes(&m_SaveTime, sizeof(m_SaveTime));
-  WriteWordList(m_SavedFlags, out);
+  if (g_CurrentVersion >= kSavedFlagsVersion) WriteWordList(m_SavedFlags, out);
   WriteNestedRecords(m_HeroStatuses, out);
   WriteNestedRecords(m_StageResults, out);
   WriteNestedRecords(m_ChallengeResults, out);

@@ -149,6 +149,7 @@ class cStringRecord : public cDataRecord {
 class cStageData : public cDataRecord {
  public:
   cStageData();
+  ~cStageData() override;
   cStageData(const cStageData&) = delete;
   cStageData& operator=(const cStageData&) = delete;
 
@@ -165,6 +166,8 @@ class cStageData : public cDataRecord {
 
   // The state of a stage nobody has edited: every header default, one default entry in each
   // palette list, nothing placed, one plain-colour layer, five result switches on, the five rules.
+  // Block lists the live map points into go to its keeping (g_MapRecords), as they do when the
+  // stage is freed or ends.
   void Reset();
   void SetBoxDefaults();
   // Scroll limits within the map, the derived speed values, the music within the database, at

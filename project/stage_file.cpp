@@ -29,6 +29,9 @@ void ReadPlaced(CheckedVector<T>& list, cRecordReader& in, std::size_t minBytes)
   std::uint32_t count = 0;
   if (!in.ReadCount(count, kPlacedPrefixBytes + minBytes)) return;
   list.clear();
+  // The count is held to what the file's bytes can hold, so the room made is a few times the file
+  // at most; a stage of ten thousand blocks is then not moved record by record as the list grows.
+  list.reserve(count);
   for (std::uint32_t i = 0; i < count && !StopForQuit(in); ++i) {
     std::uint32_t prefix = 0;
     if (!in.ReadU32(prefix)) break;  // always 0 when written; its value means nothing
@@ -79,7 +82,7 @@ void WritePalettesAndPlaced(cStageData& stage, cRecordWriter& out) {
 void WriteLayersAndTexts(cStageData& header, cRecordWriter& out) {
   WriteNestedRecords(header.m_BgLayers, out);
   WriteNestedRecords(header.m_Texts, out);
-  out.WriteU32(kStageEndMarker);
+  if (g_CurrentVersion >= kEndMarkerReadFrom) out.WriteU32(kStageEndMarker);
 }
 
 // In ascending order of version: a file passes every row its version is below, in this order.
@@ -182,7 +185,7 @@ void cStageData::WriteForReplay(cRecordWriter& out, const cStageData& header) {
   Normalize();
   // The record base writes through non-const descriptors; nothing of the header changes.
   cStageData& source = const_cast<cStageData&>(header);
-  source.RegisterFields(kRecordVersion);
+  source.RegisterFields(g_CurrentVersion);
   WriteHeaderParts(source, out);
   WritePalettesAndPlaced(*this, out);
   WriteLayersAndTexts(source, out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "project/common_palette.h"
+#include "project/map_cell.h"
 #include "project/stage_data.h"
 
 namespace {
@@ -79,6 +80,9 @@ cStageData::cStageData() {
   Reset();
 }
 
+// The live map may still point into the block lists.
+cStageData::~cStageData() { g_MapRecords.Release(*this); }
+
 void cStageData::RegisterFields(std::uint32_t version) {
   ClearFields();
   AddString(m_Name);
@@ -92,6 +96,7 @@ void cStageData::RegisterFields(std::uint32_t version) {
 }
 
 void cStageData::Reset() {
+  g_MapRecords.Release(*this);
   RegisterFields(kRecordVersion);
   cDataRecord::Reset();
   m_PlacedBlocks.clear();
@@ -188,6 +193,7 @@ void cStageData::CopyHeaderFrom(const cStageData& src) {
 }
 
 void cStageData::FreeRecordLists() {
+  g_MapRecords.Release(*this);
   CheckedVector<cBlock>().swap(m_PlacedBlocks);
   CheckedVector<cCharaDef>().swap(m_PlacedCharas);
   CheckedVector<cItemDef>().swap(m_PlacedItems);

@@ -165,7 +165,10 @@ void cSystemData::Read(cRecordReader& in) {
 void cSystemData::Write(cRecordWriter& out) {
   ClampMenuBgm();
   cDataRecord::Write(out);
-  VisitSections([&](auto& section, std::uint32_t) { WriteSection(section, out); });
+  // The sections of the version written, as the reader takes them.
+  VisitSections([&](auto& section, std::uint32_t first) {
+    if (g_CurrentVersion >= first) WriteSection(section, out);
+  });
 }
 
 void cSystemData::ClampMenuBgm() {

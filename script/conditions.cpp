@@ -85,7 +85,9 @@ cCharaBase* ConditionCharacter(cCharaBase& chara, std::uint8_t owner) {
 }
 
 std::int32_t script::CheckCellConditions(cMapCell& cell) {
-  return CheckOwnerList(cell.m_Conditions, cell.m_ConditionMode, cell.m_KeepOnceMet, cell.m_ConditionLatch,
+  cBlock* record = cell.Record();
+  if (record == nullptr) return 1;
+  return CheckOwnerList(record->m_Conditions, record->m_ConditionMode, record->m_KeepOnceMet, cell.m_ConditionLatch,
                         HeroZero());
 }
 

@@ -127,7 +127,8 @@ press() { echo "$1 $2"; echo "$(($1 + 2))"; }
 { echo "180 RIGHT"; echo "200 RIGHT Z"; echo "215 RIGHT X"; echo "230 LEFT"; echo "245 Z"; } >"$WORK/keys/stage.txt"
 { press 40 DOWN; press 50 Z; press 60 Z; press 90 RIGHT; } >"$WORK/keys/continue.txt"
 { press 40 DOWN; press 44 DOWN; press 48 Z; press 100 DOWN; press 104 DOWN; press 110 C; press 130 C; } >"$WORK/keys/challenge.txt"
-{ for f in 40 44 48 52; do press $f DOWN; done; press 56 Z; press 100 DOWN; press 130 X; } >"$WORK/keys/options.txt"
+# The options are the title's sixth row.
+{ for f in 40 44 48 52 56; do press $f DOWN; done; press 60 Z; press 100 DOWN; press 130 X; } >"$WORK/keys/options.txt"
 { press 40 Z; press 110 UP; press 120 RIGHT; press 130 X; } >"$WORK/keys/map.txt"
 
 # The game with the player's own files, made by plays of the undamaged game.

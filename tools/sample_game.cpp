@@ -74,17 +74,22 @@ bool WriteSystemIni() {
   return WriteGameBytes("System.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+// The load context bound to the sample's database, which the palette and the stages name.
+void BindSampleDatabase(const cDatabase& database) {
+  LoadContext().database = DatabaseSizesOf(database);
+  LoadContext().swordTypes = &database.m_SwordTypes;
+  LoadContext().testPlay = false;
+  LoadContext().keepMarkedFlows = false;
+  LoadContext().stagePalette = PaletteView{};
+}
+
 bool WriteProject() {
   bool ok = true;
   cContextBinding binding;
   cDatabase database;
   BuildSampleDatabase(database);
   ok &= Step(database.SaveDatabase() == 1, "the database");
-  LoadContext().database = DatabaseSizesOf(database);
-  LoadContext().swordTypes = &database.m_SwordTypes;
-  LoadContext().testPlay = false;
-  LoadContext().keepMarkedFlows = false;
-  LoadContext().stagePalette = PaletteView{};
+  BindSampleDatabase(database);
 
   cCommonPalette palette;
   BuildSampleCommonPalette(palette);
@@ -97,6 +102,18 @@ bool WriteProject() {
 }
 
 }  // namespace
+
+bool WriteSampleScaleStage(const std::filesystem::path& file, int width, int height) {
+  if (g_CurrentVersion != kRecordVersion) InitRecordSettings();
+  cContextBinding binding;
+  cDatabase database;
+  BuildSampleDatabase(database);
+  BindSampleDatabase(database);
+  cCommonPalette palette;
+  BuildSampleCommonPalette(palette);
+  LoadContext().commonPalette = palette.View();
+  return Step(WriteScaleStage(file.string().c_str(), width, height), file.string().c_str());
+}
 
 bool WriteSampleGame(const std::filesystem::path& folder) {
   if (g_CurrentVersion != kRecordVersion) InitRecordSettings();

@@ -11,3 +11,7 @@
 // settings (format version 556) are set if they were not. Nothing else of the process changes, so
 // two runs write identical folders. False, after a line on standard error, when any file failed.
 bool WriteSampleGame(const std::filesystem::path& folder);
+// A stage of width x height cells for measuring how the player scales with the map, over the
+// sample's records (WriteScaleStage, sample_parts.h), written to file: a game path, relative to the
+// current directory. False, after a line on standard error, when it failed.
+bool WriteSampleScaleStage(const std::filesystem::path& file, int width, int height);

@@ -80,9 +80,15 @@ void BuildSampleDatabase(cDatabase& database);
 void BuildSampleCommonPalette(cCommonPalette& palette);
 // A stage of width x height cells, all of it scrolled through and objects kept anywhere in it.
 void SetSampleStageSize(cStageData& stage, int width, int height);
+// stage made a new stage of that size and name with nothing placed on it.
+void StartSampleStage(cStageData& stage, const std::string& name, int width, int height);
 bool WriteSampleSystem();
 bool WriteSampleWorldMap();
 bool WriteSampleStages();
+// The stage that measures how the player scales with the map (not part of the game): width x height
+// cells (at least 8 x 4), a floor row, a platform on every third cell of every sixth row above it,
+// the hero, one walking character and one coin, written to file.
+bool WriteScaleStage(const char* file, int width, int height);
 bool WriteSamplePictures();
 bool WriteSampleSheets();
 bool WriteSampleWorldPictures();

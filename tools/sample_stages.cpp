@@ -114,20 +114,15 @@ cBgLayer ImageLayer(const char* file, double rate) {
 
 bool WriteStage(const StagePlan& plan) {
   cStageData stage;
-  stage.Reset();
-  stage.m_Name = SJ(plan.name);
   const int height = static_cast<int>(plan.rows.size());
   const int width = static_cast<int>(std::string(plan.rows[0]).size());
-  SetSampleStageSize(stage, width, height);
+  StartSampleStage(stage, SJ(plan.name), width, height);
   stage.SetField(kStageMusic, plan.music);
   stage.SetField(kMusicLoops, 1);
   stage.SetField(kStatusBarShown, 1);
   stage.SetField(kStageNumberBanner, 1);
   stage.SetField(kTimeLimitOn, plan.timeLimit > 0 ? 1 : 0);
   if (plan.timeLimit > 0) stage.SetField(kTimeLimitSeconds, plan.timeLimit);
-  stage.m_PlacedBlocks.clear();
-  stage.m_PlacedCharas.clear();
-  stage.m_PlacedItems.clear();
   for (int y = 0; y < height; ++y) {
     const std::string row = plan.rows[static_cast<std::size_t>(y)];
     for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x) Place(stage, row[static_cast<std::size_t>(x)], x, y);
@@ -530,6 +525,15 @@ void SetSampleStageSize(cStageData& stage, int width, int height) {
   // limit is the whole map, margins included.
   stage.SetField(kExtraExtentX, width * 32);
   stage.SetField(kExtraExtentY, height * 32);
+}
+
+void StartSampleStage(cStageData& stage, const std::string& name, int width, int height) {
+  stage.Reset();
+  stage.m_Name = name;
+  SetSampleStageSize(stage, width, height);
+  stage.m_PlacedBlocks.clear();
+  stage.m_PlacedCharas.clear();
+  stage.m_PlacedItems.clear();
 }
 
 bool WriteSampleStages() {

@@ -102,10 +102,6 @@ void cDataRecord::ClearFields() {
   m_Strings.clear();
 }
 
-void cDataRecord::AddField(void* data, std::size_t count, std::size_t elemSize) {
-  m_Fields.emplace_back(this, data, static_cast<std::uint32_t>(count), static_cast<std::int8_t>(elemSize));
-}
-
 void cDataRecord::AddString(std::string& text) { m_Strings.emplace_back(this, &text); }
 
 void cDataRecord::Read(cRecordReader& in) {

@@ -31,8 +31,22 @@ extern std::uint32_t g_StripCR;
 
 constexpr std::uint32_t kRecordVersion = 556;
 
-// g_CurrentVersion = 556, g_StripCR = 1. Never changed afterwards.
+// g_CurrentVersion = 556, g_StripCR = 1. The player never changes them afterwards.
 void InitRecordSettings();
+
+// Files of an older format version, for the programs and tests that make them: while it lives,
+// every writer writes `version`, its version word and the fields and sections that version held.
+// Nothing is read meanwhile.
+class cOldVersionWriting {
+ public:
+  explicit cOldVersionWriting(std::uint32_t version) : m_Saved(g_CurrentVersion) { g_CurrentVersion = version; }
+  ~cOldVersionWriting() { g_CurrentVersion = m_Saved; }
+  cOldVersionWriting(const cOldVersionWriting&) = delete;
+  cOldVersionWriting& operator=(const cOldVersionWriting&) = delete;
+
+ private:
+  std::uint32_t m_Saved;
+};
 
 // One registered number or fixed array of a record.
 struct FieldDesc {
@@ -136,8 +150,14 @@ class cDataRecord {
     static_assert(sizeof(Element) <= 127, "an element is at most 127 bytes");
     AddField(&member, sizeof(T) / sizeof(Element), sizeof(Element));
   }
-  void AddField(void* data, std::size_t count, std::size_t elemSize);
+  // Inline: a stage's records register their numbers by the hundred thousand.
+  void AddField(void* data, std::size_t count, std::size_t elemSize) {
+    m_Fields.emplace_back(this, data, static_cast<std::uint32_t>(count), static_cast<std::int8_t>(elemSize));
+  }
   void AddString(std::string& text);
+  // Room for the numbers a record of many copies registers, made once: without it the list grows
+  // by doubling, a few allocations per record.
+  void ReserveFields(std::size_t numbers) { m_Fields.reserve(numbers); }
 
  private:
   // Moves every descriptor, taken over from another record, onto this one.

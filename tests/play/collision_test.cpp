@@ -179,8 +179,10 @@ TEST_F(CollisionTest, FloorCellsByKindOfObject) {
 TEST_F(CollisionTest, ACellWithConditionsIsSolidWhileTheyHold) {
   // The scripts are not there to evaluate the conditions: they are taken as holding, so the cell
   // is as it was drawn.
-  cMapCell& floor = SolidCell(13, kRow + 1);
-  floor.m_Conditions.resize(1);
+  cBlock record;
+  record.m_Solid = kSolid;
+  record.m_Conditions.resize(1);
+  MapCellAt(13, kRow + 1).Put(record);
   cTestChara obj;
   Place(obj, 13 * 32 + 8, kRowTop + 2, 16, 32);
   obj.m_Vy = 2.0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/placing.h"
+#include "project/common_palette.h"
 #include "tests/play/stage_objects_fixture.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST_F(PlacingTest, ABlockSummonOverAHero) {
     SCOPED_TRACE(c.name);
     cHero& hero = PlaceHero(3, 3);
     cMapCell& cell = MapCellAt(kTile, kTile);
-    cell = cBlock();
+    cell = cMapCell();
     cell.m_Solid = kSolidNone;
     cell.m_ChipIndex = 5;
     cell.m_ConditionLatch = 1;
@@ -188,6 +189,7 @@ TEST_F(PlacingTest, ABlockSummonOverAHero) {
     block.m_PassGroup = c.passGroup;
     ChangeMapCellsAt(kAt, kAt, options, block);
     EXPECT_EQ(cell.m_ChipIndex, c.placed ? 9 : 5);
+    EXPECT_EQ(cell.Record(), c.placed ? &block : nullptr) << "the cell points to the summoned record";
     EXPECT_EQ(cell.m_ConditionLatch, c.placed ? 0u : 1u) << "a replaced cell starts over; a refused one is put back";
     EXPECT_EQ(hero.m_SummonedCellMark, c.mark);
   }
@@ -197,33 +199,35 @@ TEST_F(PlacingTest, BlockSummonModes) {
   cMapCell& cell = MapCellAt(kTile, kTile);
   SummonOptions options;
   options.blockMode = kRemoveBlock;
-  cell = SummonedBlock();
+  cBlock summoned = SummonedBlock();
+  cell.Put(summoned);
   cell.m_ConditionLatch = 1;
-  ChangeMapCellsAt(kAt, kAt, options, SummonedBlock());
+  ChangeMapCellsAt(kAt, kAt, options, summoned);
   EXPECT_EQ(cell.m_ChipIndex, 0) << "the palette's default block";
+  EXPECT_EQ(cell.Record(), &g_CommonPalette.m_Blocks.At(0));
   EXPECT_EQ(cell.m_Solid, kSolidNone);
   EXPECT_EQ(cell.m_ConditionLatch, 0u);
 
   // A spawn pattern that reaches the same cell twice toggles it once.
   options.blockMode = kToggleBlock;
-  ChangeMapCellsAt(kAt, kAt, options, SummonedBlock());
-  ChangeMapCellsAt(kAt + 3, kAt + 3, options, SummonedBlock());
+  ChangeMapCellsAt(kAt, kAt, options, summoned);
+  ChangeMapCellsAt(kAt + 3, kAt + 3, options, summoned);
   EXPECT_EQ(cell.m_ChipIndex, 9);
   EXPECT_EQ(m_Scene->m_ToggledCells, CheckedVector<std::int32_t>{MapCellIndex(kTile, kTile)});
   m_Scene->m_ToggledCells.clear();  // the next summon
-  ChangeMapCellsAt(kAt, kAt, options, SummonedBlock());
+  ChangeMapCellsAt(kAt, kAt, options, summoned);
   EXPECT_EQ(cell.m_ChipIndex, 0);
 
   // A refused toggle is not marked toggled: the pattern may try the cell again.
   m_Scene->m_ToggledCells.clear();
   PlaceHero(3, 3);
   options.refuseOnHero = 1;
-  ChangeMapCellsAt(kAt, kAt, options, SummonedBlock());
+  ChangeMapCellsAt(kAt, kAt, options, summoned);
   EXPECT_EQ(cell.m_ChipIndex, 0);
   EXPECT_TRUE(m_Scene->m_ToggledCells.empty());
 
   // A protected cell never changes.
-  cell = SummonedBlock();
+  cell.Put(summoned);
   cell.m_SummonProof = 1;
   for (std::int32_t mode : {kSummonBlock, kRemoveBlock, kToggleBlock}) {
     options.blockMode = mode;
@@ -239,12 +243,13 @@ TEST_F(PlacingTest, ABlockSummonOutsideTheMapChangesNothing) {
   const std::vector<cMapCell> before(g_MapCells.begin(), g_MapCells.end());
   const double xs[] = {60 * 32 - 16, 64 * 32 - 16, -100, kAt, kAt};
   const double ys[] = {kAt, kAt, kAt, 40 * 32 - 16, -40};
-  for (std::size_t i = 0; i < std::size(xs); ++i) ChangeMapCellsAt(xs[i], ys[i], SummonOptions(), SummonedBlock());
+  cBlock summoned = SummonedBlock();
+  for (std::size_t i = 0; i < std::size(xs); ++i) ChangeMapCellsAt(xs[i], ys[i], SummonOptions(), summoned);
   std::int32_t changed = 0;
   for (std::size_t i = 0; i < before.size(); ++i) changed += g_MapCells[i].m_ChipIndex != before[i].m_ChipIndex ? 1 : 0;
   EXPECT_EQ(changed, 0) << "no cell of another row, of the row's spare end or cell 0 was written";
   EXPECT_EQ(m_Scene->m_OutsideCellReported, 1);
-  ChangeMapCellsAt(kAt, kAt, SummonOptions(), SummonedBlock());
+  ChangeMapCellsAt(kAt, kAt, SummonOptions(), summoned);
   EXPECT_EQ(MapCellAt(kTile, kTile).m_ChipIndex, 9) << "inside the map it works";
 }
 

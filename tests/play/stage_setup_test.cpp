@@ -102,6 +102,30 @@ TEST_F(StageSetupTest, ARetryUndoesHeaderChangesAndAFirstStartCopiesNothing) {
   ASSERT_EQ(g_Heroes.size(), 1u) << "the placed records stay the live stage's";
 }
 
+TEST_F(StageSetupTest, ARetryPutsBackTheMapTheStageStartedWithUnlessTheStageWasReadAgain) {
+  m_Scene->SetStage(0, 1);
+  const std::int32_t floorIndex = MapCellIndex(10 + kHeroColumn, 10 + kFloorRow);
+  const std::int32_t gapIndex = MapCellIndex(10 + kGapFirst, 10 + kFloorRow);
+  const cBlock* record = g_MapCells.At(floorIndex).Record();
+  ASSERT_NE(record, nullptr);
+  // What the try did to the map: the floor under the hero taken away, the gap filled, a latch set.
+  g_MapCells.At(floorIndex) = cMapCell();
+  g_MapCells.At(gapIndex).m_Solid = kSolid;
+  g_MapCells.At(gapIndex + 1).m_ConditionLatch = 1;
+  m_Scene->SetStage(1, 0);
+  EXPECT_EQ(g_MapCells.At(floorIndex).m_Solid, kSolid);
+  EXPECT_EQ(g_MapCells.At(floorIndex).Record(), record) << "the live stage's placed block";
+  EXPECT_EQ(g_MapCells.At(gapIndex).m_Solid, kSolidNone);
+  EXPECT_EQ(g_MapCells.At(gapIndex + 1).m_ConditionLatch, 0u);
+
+  // The stage read again (a replay's new round) with another map: the retry builds it.
+  BuildStandardStage();
+  g_Stage.m_PlacedBlocks.erase(g_Stage.m_PlacedBlocks.begin() + kHeroColumn);
+  m_Scene->SetStage(1, 0);
+  EXPECT_EQ(g_MapCells.At(floorIndex).m_Solid, kSolidNone);
+  EXPECT_EQ(g_MapCells.At(floorIndex - 1).Record(), &g_Stage.m_PlacedBlocks.At(kHeroColumn - 1));
+}
+
 TEST_F(StageSetupTest, TheSeedOfATry) {
   g_System.m_ReplayRecording = 0;
   m_Scene->m_RandomSeed = 1234;

@@ -1,6 +1,7 @@
 // Block records: the file layout, the shot-sheet upgrade, palette inheritance group by group, the
 // normalisers, copies and map cells, and damaged files.
 #include <functional>
+#include <utility>
 
 #include "platform/host/text_codec.h"
 #include "project/block_labels.h"
@@ -336,7 +337,7 @@ TEST_F(BlockTest, WriteReadWriteIsByteIdentical) {
   EXPECT_EQ(HexBytes(Written(again)), HexBytes(first));
 }
 
-TEST_F(BlockTest, CopiesAndMapCellsOwnTheirValues) {
+TEST_F(BlockTest, CopiesOwnTheirValues) {
   cBlock source;
   ASSERT_FALSE(ReadFrom(source, FileOf(556, BlockRecord(OwnValues()))));
   cBlock copy;
@@ -350,17 +351,43 @@ TEST_F(BlockTest, CopiesAndMapCellsOwnTheirValues) {
   // The copy's registration is its own: writing it gives its values, not the source's.
   BlockValues expected = OwnValues();
   EXPECT_EQ(HexBytes(Written(copy)), HexBytes(BlockRecord(expected).Data()));
+}
 
+TEST_F(BlockTest, AMapCellTakesThePlayValuesOfItsBlockAndPointsToTheRecordForTheRest) {
+  cBlock source;
+  ASSERT_FALSE(ReadFrom(source, FileOf(556, BlockRecord(OwnValues()))));
   cMapCell cell(source);
   cell.m_ConditionLatch = 1;
   cMapCell moved = cell;
   EXPECT_EQ(moved.m_ConditionLatch, 1u);
-  cell = m_Stage.At(2);
-  EXPECT_EQ(cell.m_ConditionLatch, 0u);
-  EXPECT_EQ(cell.m_Name, "entry12");
-  EXPECT_EQ(cell.m_Conditions.size(), 2u);
-  // The cell writes as the block it holds; the latch is not saved.
-  EXPECT_EQ(HexBytes(Written(cell)), HexBytes(Written(m_Stage.At(2))));
+  EXPECT_EQ(moved.Record(), &source);
+
+  // Every value differs from the source's, so a value left behind shows.
+  cBlock& entry = m_Stage.At(2);
+  cell.Put(entry);
+  EXPECT_EQ(cell.m_ConditionLatch, 0u) << "a new block starts over";
+  const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> values[] = {
+      {"chip index", {cell.m_ChipIndex, entry.m_ChipIndex}},
+      {"chip source", {cell.m_ChipSource, entry.m_ChipSource}},
+      {"chip frame", {cell.m_ChipFrame, entry.m_ChipFrame}},
+      {"front layer", {cell.m_FrontLayer, entry.m_FrontLayer}},
+      {"hidden", {cell.m_Hidden, entry.m_Hidden}},
+      {"mark mode", {cell.m_MarkMode, entry.m_MarkMode}},
+      {"mark number", {cell.m_MarkNumber, entry.m_MarkNumber}},
+      {"solid", {cell.m_Solid, entry.m_Solid}},
+      {"pass group", {cell.m_PassGroup, entry.m_PassGroup}},
+      {"cell effect", {cell.m_CellEffect, entry.m_CellEffect}},
+      {"effect value", {cell.m_EffectValue, entry.m_EffectValue}},
+      {"item source", {cell.m_ItemSource, entry.m_ItemSource}},
+      {"item index", {cell.m_ItemIndex, entry.m_ItemIndex}},
+      {"summon proof", {cell.m_SummonProof, entry.m_SummonProof}},
+  };
+  for (const auto& [name, pair] : values) EXPECT_EQ(pair.first, pair.second) << name;
+  // Name, inherit flags and conditions are the record's, never copied.
+  ASSERT_EQ(cell.Record(), &entry);
+  EXPECT_EQ(cell.Record()->m_Name, "entry12");
+  EXPECT_TRUE(cell.HasConditions());
+  EXPECT_FALSE(cMapCell().HasConditions()) << "an empty cell has no record";
 }
 
 TEST_F(BlockTest, DamagedFilesAreReportedAndNeverOverrun) {

@@ -84,7 +84,9 @@ TEST_F(ConditionTest, AllModeStopsAtTheFirstConditionThatFails) {
 }
 
 TEST_F(ConditionTest, EveryOwnerHoldsAnEmptyListAndLatchesOnlyWhenItKeepsItsConditions) {
-  cMapCell cell;
+  // A cell's list, mode and keep flag are its block's; the latch is the cell's own.
+  cBlock block;
+  cMapCell cell(block);
   cItem item;
   cFlow flow;
   cFlowRunner runner;
@@ -98,7 +100,7 @@ TEST_F(ConditionTest, EveryOwnerHoldsAnEmptyListAndLatchesOnlyWhenItKeepsItsCond
     std::function<std::int32_t()> check;
   };
   const Owner owners[] = {
-      {"cell", &cell.m_Conditions, &cell.m_ConditionMode, &cell.m_KeepOnceMet, [&] { return script::CheckCellConditions(cell); }},
+      {"cell", &block.m_Conditions, &block.m_ConditionMode, &block.m_KeepOnceMet, [&] { return script::CheckCellConditions(cell); }},
       {"chara", &m_Chara.m_Def.m_Conditions, &m_Chara.m_Def.m_ConditionMode, &m_Chara.m_Def.m_KeepOnceMet,
        [&] { return script::CheckCharaConditions(m_Chara); }},
       {"item", &item.m_Def.m_Conditions, &item.m_Def.m_ConditionMode, &item.m_Def.m_KeepOnceMet,
@@ -142,8 +144,9 @@ TEST_F(ConditionTest, CellsAndItemsAreTestedOnHeroZero) {
   own.m_Kind = kConditionCharaVar;
   own.m_Number = 3;
   own.m_Value = 7;
-  cMapCell cell;
-  cell.m_Conditions = {own};
+  cBlock block;
+  block.m_Conditions = {own};
+  cMapCell cell(block);
   cItem item;
   item.m_Def.m_Conditions = {own};
   EXPECT_EQ(script::CheckCellConditions(cell), 0);
@@ -151,7 +154,7 @@ TEST_F(ConditionTest, CellsAndItemsAreTestedOnHeroZero) {
   m_Scene->m_Heroes.assign(1, &hero);
   EXPECT_EQ(script::CheckCellConditions(cell), 1);
   EXPECT_EQ(script::CheckItemConditions(item), 1);
-  cell.m_Conditions = {CommonVar(0, kEq, 0)};
+  block.m_Conditions = {CommonVar(0, kEq, 0)};
   m_Scene->m_Heroes.clear();
   EXPECT_EQ(script::CheckCellConditions(cell), 1);
 }

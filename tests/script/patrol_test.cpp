@@ -8,8 +8,7 @@
 #include "project/command_vocabulary.h"
 #include "project/ed_move.h"
 #include "project/flow.h"
-#include "script/event_scripts.h"
-#include "tests/play/play_scene_fixture.h"
+#include "tests/script/scripted_play_fixture.h"
 
 namespace {
 
@@ -34,17 +33,7 @@ cFlow Flow(std::uint8_t trigger, const cFlowCommand& command) {
   return f;
 }
 
-class PatrolTest : public playtest::PlaySceneTest {
- protected:
-  void SetUp() override {
-    PlaySceneTest::SetUp();
-    InstallEventScripts();
-  }
-  void TearDown() override {
-    UninstallEventScripts();
-    PlaySceneTest::TearDown();
-  }
-};
+class PatrolTest : public scripttest::ScriptedPlaySceneTest {};
 
 TEST_F(PatrolTest, AWalkerPacesBetweenTwoWalls) {
   for (int column : {kWallLeft, kWallRight}) {

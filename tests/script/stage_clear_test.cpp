@@ -6,9 +6,8 @@
 #include "project/command_vocabulary.h"
 #include "project/flow.h"
 #include "project/world_map.h"
-#include "script/event_scripts.h"
 #include "script/stage_commands.h"
-#include "tests/play/play_scene_fixture.h"
+#include "tests/script/scripted_play_fixture.h"
 
 namespace {
 
@@ -24,17 +23,15 @@ cFlowCommand StageClear(std::int32_t kind, std::int32_t stage, std::int32_t move
   return c;
 }
 
-class StageClearTest : public playtest::PlaySceneTest {
+class StageClearTest : public scripttest::ScriptedPlaySceneTest {
  protected:
   void SetUp() override {
-    PlaySceneTest::SetUp();
-    InstallEventScripts();
+    ScriptedPlaySceneTest::SetUp();
     m_SavedMap = g_WorldMap;
   }
   void TearDown() override {
     g_WorldMap = m_SavedMap;
-    UninstallEventScripts();
-    PlaySceneTest::TearDown();
+    ScriptedPlaySceneTest::TearDown();
   }
   cWorldMap m_SavedMap;
 };

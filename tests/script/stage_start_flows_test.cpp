@@ -14,9 +14,8 @@
 #include "play/chara.h"
 #include "project/command_vocabulary.h"
 #include "project/flow.h"
-#include "script/event_scripts.h"
 #include "script/stage_commands.h"
-#include "tests/play/play_scene_fixture.h"
+#include "tests/script/scripted_play_fixture.h"
 
 namespace {
 
@@ -50,16 +49,8 @@ cFlow BeforeStart(std::uint8_t id, std::initializer_list<cFlowCommand> commands)
   return flow;
 }
 
-class StageStartFlowsTest : public playtest::PlaySceneTest {
+class StageStartFlowsTest : public scripttest::ScriptedPlaySceneTest {
  protected:
-  void SetUp() override {
-    PlaySceneTest::SetUp();
-    InstallEventScripts();
-  }
-  void TearDown() override {
-    UninstallEventScripts();
-    PlaySceneTest::TearDown();
-  }
   std::string ReportLines() const {
     std::ifstream in(m_Folder / "Report_Game.txt");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

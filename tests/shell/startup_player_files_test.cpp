@@ -19,7 +19,7 @@ TEST_F(StartupTest, DamagedPlayerFilesAreReportedOnceAndTheGameStartsWithDefault
   WriteProject(WithIni("Direct3D=2\nWindowMode=1\nExit\n"));
   // Options whose count of numbers is far beyond the four it holds, boot settings cut short, and a
   // key configuration of 50 bytes.
-  WriteHostFile("user_data/Option.dat", std::string("\x2C\x02\0\0\xFF\xFF\xFF\x7F", 8) + std::string(24, '\x05'));
+  WriteHostFile("user_data/Option.dat", std::string("\x2C\x02\0\0\xFF\xFF\xFF\x7F", 8).append(24, '\x05'));
   WriteHostFile("user_data/Boot.dat", std::string("\x2C\x02\0\0\x02\0\0\0\x01\0", 10));
   WriteHostFile("user_data/KeyConfig.dat", std::string(50, '\x01'));
   g_Option = cOption();

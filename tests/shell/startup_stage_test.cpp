@@ -36,7 +36,6 @@ TEST_F(StartupStageTest, ANamedStageStartsAFreePlayTestPlay) {
     std::string systemIni;
     std::string started;  // the file played; empty: the title comes
   };
-  const std::string longName = std::string(300, 'z') + ".stg4";
   const Case cases[] = {
       {"newest numbered copy", "data\\stg4\\s.stg4", startuptest::kWindowIni, "data\\stg4\\s.stg4_002"},
       {"another extension names the same stage", "data\\stg4\\s.txt", startuptest::kWindowIni,
@@ -48,7 +47,7 @@ TEST_F(StartupStageTest, ANamedStageStartsAFreePlayTestPlay) {
       {"nothing of that name", "data\\stg4\\m.stg4", startuptest::kWindowIni, ""},
       {"a folder is no stage", "data\\stg4", startuptest::kWindowIni, ""},
       {"a format in the name is text", "%s%n%s.stg4", startuptest::kWindowIni, ""},
-      {"a name longer than the field", longName, startuptest::kWindowIni, ""},
+      {"a name longer than the field", std::string(300, 'z').append(".stg4"), startuptest::kWindowIni, ""},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all("data");

@@ -157,7 +157,7 @@ TEST_F(SystemIniTest, DefaultsComeFromTheProjectWithinTheFieldsBounds) {
   ExpectFields(ini, IniFields().Stage(std::string(259, 'd')), "long default");
 
   // A double-byte character that would straddle the limit is left out whole.
-  SetSystemIniDefaults(ini, TestKeys(std::string(258, 'd') + "\x83\x5C"));
+  SetSystemIniDefaults(ini, TestKeys(std::string(258, 'd').append("\x83\x5C")));
   EXPECT_EQ(ini.FreeStage, std::string(258, 'd'));
 
   // A project whose list is short: the missing fields take the record's own defaults.

@@ -432,7 +432,9 @@ TEST_F(WorldMapSceneTest, EnteringFromAStageAutoSaves) {
     // Written by Enter, before the first picture is drawn.
     RunFrames(1);
     EXPECT_EQ(std::filesystem::exists("user_data/story/Story03.dat"), c.written);
-    if (!c.failed) EXPECT_EQ(std::filesystem::is_empty("user_data/story"), !c.written);
+    if (!c.failed) {
+      EXPECT_EQ(std::filesystem::is_empty("user_data/story"), !c.written);
+    }
     // A failure is told once: its line in the report log and the same words in a box.
     const std::string words = "user_data\\story\\Story03.dat の保存に失敗しました！";
     EXPECT_EQ(Report().find(c.failed ? words : "保存に失敗", reported) != std::string::npos, c.failed) << Report();

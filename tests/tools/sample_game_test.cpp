@@ -243,6 +243,47 @@ TEST_F(SampleGameTest, EveryStageTheGameStartsExists) {
   EXPECT_TRUE(GameFileExists("data\\stg4\\w01-2.stg4"));
 }
 
+// The scale measurements' stage: the same pattern at any size, read back as the player reads it;
+// a size its pattern does not fit is refused.
+TEST_F(SampleGameTest, TheScaleStageKeepsItsPatternAtEverySize) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  struct Case {
+    int width, height;
+    bool written;
+    std::size_t blocks;  // the floor, then a platform on every third cell of every sixth row up
+  };
+  const Case cases[] = {
+      {40, 15, true, 40 + 2 * 14},
+      {400, 30, true, 400 + 4 * 134},
+      {8, 4, true, 8 + 0},
+      {7, 15, false, 0},
+      {40, 3, false, 0},
+  };
+  const std::string file = "data\\stg4\\scale.stg4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    EXPECT_EQ(WriteSampleScaleStage(file, c.width, c.height), c.written);
+    if (!c.written) continue;
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(file.c_str()), 1);
+    EXPECT_EQ(stage.Field(kStageWidth), c.width);
+    EXPECT_EQ(stage.Field(kStageHeight), c.height);
+    EXPECT_EQ(stage.m_PlacedBlocks.size(), c.blocks);
+    for (const cBlock& block : stage.m_PlacedBlocks) {
+      EXPECT_TRUE(block.m_PosX >= 0 && block.m_PosX < c.width && block.m_PosY >= 0 && block.m_PosY < c.height);
+      EXPECT_NE(block.m_ChipIndex, 0) << "a block that stands";
+    }
+    EXPECT_TRUE(stage.HasHero());
+    EXPECT_EQ(stage.m_PlacedCharas.size(), 2u);
+    EXPECT_EQ(stage.m_PlacedItems.size(), 1u);
+  }
+  EXPECT_EQ(NewReportLines(), "");
+}
+
 // What the characters and items do survives the readers and their normalisers: the hero keeps its
 // key flows (walk, run, jump), the enemies their moves, the items their commands.
 TEST_F(SampleGameTest, BehaviourSurvivesReading) {

@@ -40,7 +40,7 @@ TEST_P(FontMeasureTest, LongTextsMeasureWhole) {
   for (int i = 0; i < 300; ++i) wide += SJ("■");
   EXPECT_EQ(fixed.MeasureText(wide.c_str()), (SIZE{300 * 16, 16}));
   EXPECT_EQ(proportional.MeasureText(wide.c_str()), (SIZE{300 * 16, 16}));
-  const std::string lines = std::string(700, 'W') + "\n" + std::string(10, 'i');
+  const std::string lines = std::string(700, 'W').append("\n").append(10, 'i');
   EXPECT_EQ(proportional.MeasureText(lines.c_str()), (SIZE{7000, 32}));
 }
 
