@@ -6,6 +6,7 @@
 // picture and sound, and the music; one character is drawn from a dedicated bitmap. For the
 // character effects sixteen block characters each run one of another kind; the screen effects show
 // one kind after another.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,17 +58,15 @@ struct sSlot {
   std::string record;  // the record (or records) it is a number of
   int bytes;
   std::function<std::vector<void*>(cDatabase&)> places;
-  bool picturesLoad = false;  // the number decides how pictures are made at the stage's entry
 };
 
 // One slot per number of record (registered order), named after it.
 template <class Get>
-void AddNumbers(std::vector<sSlot>& slots, cDatabase& database, const std::string& name, Get get,
-                bool picturesLoad = false) {
+void AddNumbers(std::vector<sSlot>& slots, cDatabase& database, const std::string& name, Get get) {
   for (const sNumber& n : NumbersOf(get(database))) {
     const std::string where = name + " field " + std::to_string(n.field) + (n.element ? "[" + std::to_string(n.element) + "]" : "");
     slots.push_back({where, name, n.bytes,
-                     [get, n](cDatabase& db) { return std::vector<void*>{NumberAddress(get(db), n)}; }, picturesLoad});
+                     [get, n](cDatabase& db) { return std::vector<void*>{NumberAddress(get(db), n)}; }});
   }
 }
 
@@ -115,12 +114,8 @@ class DatabaseSweep : public SweepTest {
     for (int f = 0; f < db.m_Animes.At(anime).m_Frames.Size(); ++f)
       AddNumbers(slots, db, "Anime.dat entry 2 frame " + std::to_string(f),
                  [f](cDatabase& d) -> cDataRecord& { return d.m_Animes.At(kPlayedAnime).m_Frames.At(f); });
-    AddNumbers(
-        slots, db, "CharaBitmap.dat entry 1",
-        [](cDatabase& d) -> cDataRecord& { return d.m_CharaBitmaps.At(kCharaBitmapEntry); }, true);
-    // Its number is only kept for the editing program.
-    for (sSlot& slot : slots)
-      if (slot.picturesLoad && slot.name.ends_with(" field 0")) slot.picturesLoad = false;
+    AddNumbers(slots, db, "CharaBitmap.dat entry 1",
+               [](cDatabase& d) -> cDataRecord& { return d.m_CharaBitmaps.At(kCharaBitmapEntry); });
     const int sword = db.m_SwordTypes.Size() - 1;
     AddNumbers(slots, db, "SwordType.dat entry 1", [sword](cDatabase& d) -> cDataRecord& { return d.m_SwordTypes.At(sword); });
     for (int p = 0; p < db.m_SwordTypes.At(sword).m_Parts.Size(); ++p)
@@ -169,11 +164,11 @@ class DatabaseSweep : public SweepTest {
 
   // What a run shows: the hero and the actor run the commands that use the tables, and one
   // character is drawn from the dedicated bitmap. The screen effect is the first kind's. What only
-  // some numbers need: with everyCharaEffect, sixteen block characters each run a character effect
-  // of its own kind; with everyScreenEffect, a presenter shows every kind of screen effect in turn,
-  // one a step (it counts its steps in a stage variable, and its flow for each kind runs on the
-  // step the count names).
-  sRunSetup StageSetup(bool everyCharaEffect, bool everyScreenEffect) {
+  // the effects' numbers need: with everyEffectKind, sixteen block characters each run a character
+  // effect of its own kind, and a presenter shows every kind of screen effect in turn, one a step
+  // (it counts its steps in a stage variable, and its flow for each kind runs on the step the count
+  // names).
+  sRunSetup StageSetup(bool everyEffectKind) {
     sRunSetup setup;
     cFlowCommand swing = ParamCommand(kChara, kCharaSword, {});
     swing.m_UseTime = 3;
@@ -196,11 +191,11 @@ class DatabaseSweep : public SweepTest {
       commands.back().m_SoundOnScreenOnly = 0;
     }
     commands.push_back(Command(kCharaMusic, {kMusicStage, 0}));
-    // Frames enough for the sword's two parts of a tenth each; for the character effects' first
-    // steps; for every screen effect, one a step, after the fade-in and the ready state.
-    setup.frames = everyScreenEffect ? kScrEffectKindCount + 3 : everyCharaEffect ? 8 : 14;
-    setup.alter = [everyCharaEffect, everyScreenEffect](cStageData& stage) {
-      if (everyScreenEffect) {
+    // Frames enough for the sword's two parts of a tenth each; for every screen effect, one a step,
+    // after the fade-in and the ready state.
+    setup.frames = everyEffectKind ? std::max(kScrEffectKindCount + 3, 14) : 14;
+    setup.alter = [everyEffectKind](cStageData& stage) {
+      if (everyEffectKind) {
         constexpr std::int32_t kCounter = 9;  // stage variable S9
         cCharaDef presenter = OwnChara(kCharaFlyerDef, 10, 2);
         presenter.m_Flows.push_back(AlwaysFlow({Command(kCharaStatus, {1, 1, kCounter, 0, 0, 1, 0, 1})}));
@@ -215,7 +210,7 @@ class DatabaseSweep : public SweepTest {
         }
         stage.m_PlacedCharas.push_back(presenter);
       }
-      for (int k = 1; everyCharaEffect && k <= kCharaEffectKindCount; ++k) {
+      for (int k = 1; everyEffectKind && k <= kCharaEffectKindCount; ++k) {
         cCharaDef chara = OwnChara(kCharaLiftDef, 1 + k, 9 + k % 3);
         chara.m_Flows.push_back(AlwaysFlow({Command(kCharaCharaEffect, {kFirstKindEntry - 1 + k, k % 3, 1})}));
         stage.m_PlacedCharas.push_back(chara);
@@ -226,11 +221,13 @@ class DatabaseSweep : public SweepTest {
       stage.m_PlacedCharas.push_back(dedicated);
     };
     // Each run's tables are written here and read again by the run's program, which checks the
-    // stage against what it read.
+    // stage against what it read. The dedicated bitmap's cells decide how its pictures are made
+    // when the stage is entered from another scene: they are made again from the tables read.
     setup.commit = [this] { ASSERT_EQ(m_Database->SaveDatabase(), 1); };
     setup.beforeStart = [] {
       LoadProjectDatabase();
       BindLoadContext();
+      LoadCharaBitmaps();
     };
     return setup;
   }
@@ -269,29 +266,21 @@ class DatabaseSweep : public SweepTest {
   std::unique_ptr<cDatabase> m_Database;
 };
 
-bool IsCharaEffect(const sSlot& slot) { return slot.record == "CharaEffect.dat"; }
-bool IsScreenEffect(const sSlot& slot) { return slot.record == "ScrEffect.dat"; }
+bool IsEffectOfEveryKind(const sSlot& slot) {
+  return slot.record == "CharaEffect.dat" || slot.record == "ScrEffect.dat";
+}
 
 TEST_F(DatabaseSweep, AnimationsBitmapsSwordsAndEffectsAtTheirExtremesPlayWithoutAFault) {
   std::vector<sCase> plain(1);
   plain[0].name = "the sample's database as it is";
-  PlayCases(plain, StageSetup(true, true));
-  SweepSlots([](const sSlot& slot) { return !slot.picturesLoad && !IsCharaEffect(slot) && !IsScreenEffect(slot); },
-             StageSetup(false, false));
-  // The dedicated bitmap's cells decide how its pictures are made when the stage is entered from
-  // another scene: here they are made again, from the tables the run read.
-  sRunSetup pictures = StageSetup(false, false);
-  pictures.beforeStart = [read = pictures.beforeStart] {
-    read();
-    LoadCharaBitmaps();
-  };
-  SweepSlots([](const sSlot& slot) { return slot.picturesLoad; }, pictures);
+  PlayCases(plain, StageSetup(true));
+  SweepSlots([](const sSlot& slot) { return !IsEffectOfEveryKind(slot); }, StageSetup(false));
   EXPECT_TRUE(m_Failures.empty()) << m_Failures.size() << " of " << m_Cases << " cases failed:\n" << Findings();
 }
 
+// A case of the character effects and one of the screen effects share a run.
 TEST_F(DatabaseSweep, CharacterAndScreenEffectsOfEveryKindAtTheirExtremesPlayWithoutAFault) {
-  SweepSlots(IsCharaEffect, StageSetup(true, false));
-  SweepSlots(IsScreenEffect, StageSetup(false, true));
+  SweepSlots(IsEffectOfEveryKind, StageSetup(true));
   EXPECT_TRUE(m_Failures.empty()) << m_Failures.size() << " of " << m_Cases << " cases failed:\n" << Findings();
 }
 
