@@ -369,9 +369,6 @@ class CommandSweep : public SweepTest {
     // A change of the hero's flows may take away the flows that take the other cases' items.
     c.endsThePlay = EndsThePlay(chara) || (set == kFlowCommandSet && number == kFlowChange);
     if (SetsTheOnlyOne(chara)) c.record = CommandName(set, number);
-    // The hero jumps once a step: the first jump of a run would be the only one the hero makes,
-    // and only the hero's jump reads the run-up parameters.
-    if (chara == kCharaJump) c.record = CommandName(set, number);
 
     std::vector<cFlowCommand> changed = forms;
     for (cFlowCommand& form : changed)
@@ -421,6 +418,9 @@ class CommandSweep : public SweepTest {
       for (std::int64_t v : ValuesOfWidth(4)) {
         cases.push_back(Changed(set, number, forms, "P[" + std::to_string(p) + "] = " + std::to_string(v),
                                 [p, v](cFlowCommand& f) { f.m_Params.At(p) = static_cast<std::int32_t>(v); }));
+        // The hero jumps once a step: the first jump of a run would be the only one the hero makes,
+        // and only the hero's jump reads the run-up parameters.
+        if (CharaEquivalent(set, number) == kCharaJump) cases.back().record = CommandName(set, number);
         if (HoldsTheGame(CharaEquivalent(set, number), p)) {
           cases.back().holdsTheGame = true;
           // A death by code before it in its step would keep its actor from running.
