@@ -412,15 +412,19 @@ class CommandSweep : public SweepTest {
   // The command as it is, then each of its numbers in turn at its extremes.
   static void AddCommandCases(std::vector<sCase>& cases, std::uint8_t set, std::uint8_t number) {
     const std::vector<cFlowCommand> forms = set == kChara ? CharaForms(number) : ItemForms(number);
+    // The hero jumps once a step: the first jump of a run is the only one the hero makes, and only
+    // the hero's jump reads the run-up parameters. The jump as it is and each case of a parameter
+    // play without another of them; the cases of its own numbers, which the hero reads as every
+    // character does, come after them.
+    const bool heroAlone = CharaEquivalent(set, number) == kCharaJump;
     cases.push_back(Changed(set, number, forms, "as it is", [](cFlowCommand&) {}));
+    if (heroAlone) cases.back().record = CommandName(set, number);
     const int params = static_cast<int>(CommandParamCount(set, number));
     for (int p = 0; p < params; ++p)
       for (std::int64_t v : ValuesOfWidth(4)) {
         cases.push_back(Changed(set, number, forms, "P[" + std::to_string(p) + "] = " + std::to_string(v),
                                 [p, v](cFlowCommand& f) { f.m_Params.At(p) = static_cast<std::int32_t>(v); }));
-        // The hero jumps once a step: the first jump of a run would be the only one the hero makes,
-        // and only the hero's jump reads the run-up parameters.
-        if (CharaEquivalent(set, number) == kCharaJump) cases.back().record = CommandName(set, number);
+        if (heroAlone) cases.back().record = CommandName(set, number);
         if (HoldsTheGame(CharaEquivalent(set, number), p)) {
           cases.back().holdsTheGame = true;
           // A death by code before it in its step would keep its actor from running.
