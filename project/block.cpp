@@ -10,18 +10,21 @@ constexpr int kLastShotPicture = 119;
 
 }  // namespace
 
+// The members' initialisers are the values of a new block: no Reset walk over the registration.
 cBlock::cBlock() {
-  Reset();
-  m_Solid = kSolid;
-  m_PassGroup = -1;
+  RegisterFields(kRecordVersion);
   m_InheritFlags.assign(kBlockGroupCount, 0);
 }
 
-// The same list for every version; nothing was ever added to it.
+// The same list for every version; nothing was ever added to it. A stage holds blocks by the ten
+// thousand, and each is registered on construction, for its file's version and for the current
+// one: a block that holds its registration keeps it.
 void cBlock::RegisterFields(std::uint32_t) {
+  // The head's 4 numbers and the 14 below, and the name.
+  constexpr std::size_t kNumbers = 18;
+  if (HoldsRegistration(kNumbers, 1)) return;
   ClearFields();
-  // A stage holds blocks by the ten thousand: the head's 4 numbers and the 14 below.
-  ReserveFields(18);
+  ReserveFields(kNumbers);
   AddHeadFields();
   AddField(m_ChipIndex);
   AddField(m_ChipSource);

@@ -22,6 +22,8 @@ constexpr std::uint32_t kScrollSyncVersion = 210;
 constexpr std::uint32_t kBodyBoxRenumberVersion = 206;
 constexpr std::uint32_t kShotSheetShiftVersion = 219;
 constexpr std::uint32_t kColorEffectVersion = 285;
+constexpr std::uint32_t kLastFieldAdded =
+    std::max({kDefenceVersion, kEffectModeVersion, kBodyBoxVersion, kScrollSyncVersion, kColorEffectVersion});
 
 // Where each group that came in later stood in the group list of its version.
 constexpr int kDefenceGroupAt167 = 27;
@@ -103,9 +105,13 @@ void cCharaDef::SetDefaults() {
   RegisterFields(kRecordVersion);
 }
 
-// The current layout: 53 arrays, 82 bytes, and the name.
+// The current layout: 53 arrays, 82 bytes, and the name. Every version from the last that added a
+// field on registers it, and no older list is as long: a definition that holds it keeps it.
 void cCharaDef::RegisterFields(std::uint32_t version) {
+  constexpr std::size_t kNumbers = 53;
+  if (version >= kLastFieldAdded && HoldsRegistration(kNumbers, 1)) return;
   ClearFields();
+  ReserveFields(kNumbers);
   AddField(m_InheritSource);
   AddField(m_InheritIndex);
   AddField(m_ConditionMode);

@@ -10,6 +10,7 @@ constexpr std::uint32_t kKeepFacingSince = 162;  // and keep animation
 // 28 arrays below 158, 29 from 158, 30 from 159, 32 from 162.
 void cEdMove::RegisterFields(std::uint32_t version) {
   ClearFields();
+  ReserveFields(32);
   AddField(m_TargetMode);
   AddField(m_Direction);
   AddField(m_StartAngle);

@@ -21,6 +21,7 @@ double Offset(std::int16_t base, std::int16_t step, std::uint8_t mirror, int n, 
 // from the member order around word 96 and bytes 130..132.
 void cEdShot::RegisterFields(std::uint32_t version) {
   ClearFields();
+  ReserveFields(58);
   AddField(m_Byte36);
   AddField(m_Pattern);
   AddField(m_PatternParams);

@@ -82,9 +82,12 @@ cFlow& cFlow::operator=(const cFlow& src) {
   return *this;
 }
 
-// The same eight bytes in every version, no text.
+// The same eight bytes in every version, no text; a flow that holds them keeps them.
 void cFlow::RegisterFields(std::uint32_t) {
+  constexpr std::size_t kNumbers = 8;
+  if (HoldsRegistration(kNumbers, 0)) return;
   ClearFields();
+  ReserveFields(kNumbers);
   AddField(m_FlowId);
   AddField(m_Group);
   AddField(m_TestOnly);

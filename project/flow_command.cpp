@@ -96,9 +96,12 @@ cFlowCommand& cFlowCommand::operator=(const cFlowCommand& src) {
 }
 
 // The same numbers in every version: 8 arrays, 12 bytes, and the code. The file order is not the
-// member order.
+// member order. A command that holds them keeps them.
 void cFlowCommand::RegisterFields(std::uint32_t) {
+  constexpr std::size_t kNumbers = 8;
+  if (HoldsRegistration(kNumbers, 1)) return;
   ClearFields();
+  ReserveFields(kNumbers);
   AddField(m_CommandSet);
   AddField(m_CommandNumber);
   AddField(m_UseTime);

@@ -40,9 +40,12 @@ void cItemDef::SetDefaults() {
 }
 
 // The same list for every version: 17 arrays, 24 bytes, and the name. Show message comes before
-// obtainability, the other way round from the record.
+// obtainability, the other way round from the record. A definition that holds it keeps it.
 void cItemDef::RegisterFields(std::uint32_t) {
+  constexpr std::size_t kNumbers = 17;
+  if (HoldsRegistration(kNumbers, 1)) return;
   ClearFields();
+  ReserveFields(kNumbers);
   AddHeadFields();
   AddField(m_Word94);
   AddField(m_Word96);

@@ -29,6 +29,17 @@ void* MovedPointer(const void* member, const cDataRecord* from, const cDataRecor
 
 void RemoveCarriageReturns(std::string& text) { std::erase(text, '\r'); }
 
+// A member's image: the usual sizes as one move each, instead of a call per member.
+void CopyImage(void* to, const std::uint8_t* from, std::size_t bytes) {
+  switch (bytes) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+  }
+}
+
 }  // namespace
 
 FieldDesc& FieldDesc::operator=(const FieldDesc& src) { return RebaseFieldDesc(*this, src); }
@@ -127,14 +138,15 @@ void cDataRecord::ReadNumbers(cRecordReader& in) {
     return;
   }
   std::size_t bytes = 0;
-  for (int i = 0; i < count; ++i) bytes += m_Fields.At(i).Bytes();
-  if (bytes > in.Left()) {
-    in.MarkDamaged();
-    return;
-  }
+  for (int i = 0; i < count; ++i) bytes += m_Fields[static_cast<std::size_t>(i)].Bytes();
+  // The whole body is taken at once (or the file is damaged and nothing is read), then handed out
+  // member by member: a stage reads its records' numbers by the hundred thousand.
+  const std::uint8_t* at = in.Take(bytes);
+  if (!at) return;
   for (int i = 0; i < count; ++i) {
-    const FieldDesc& desc = m_Fields.At(i);
-    in.ReadBytes(desc.data, desc.Bytes());
+    const FieldDesc& desc = m_Fields[static_cast<std::size_t>(i)];
+    CopyImage(desc.data, at, desc.Bytes());
+    at += desc.Bytes();
   }
 }
 

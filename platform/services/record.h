@@ -9,7 +9,8 @@
 //
 // Reading registers the file's version, so every older file is read by the same code; members the
 // file lacks keep the values they had. The descriptor lists are a cache that always describes the
-// record itself: every walk rebuilds them, and a copy gets them moved onto itself at once.
+// record itself: every walk registers the record again (a class may keep lists that are already the
+// ones it would build), and a copy gets them moved onto itself at once.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -158,6 +159,12 @@ class cDataRecord {
   // Room for the numbers a record of many copies registers, made once: without it the list grows
   // by doubling, a few allocations per record.
   void ReserveFields(std::size_t numbers) { m_Fields.reserve(numbers); }
+  // True when the lists hold numbers and texts entries registered on this very record. A class may
+  // keep them instead of building them again when no other list of its versions has those lengths:
+  // only its own RegisterFields fills them, and a copy or a move moves them onto itself at once.
+  bool HoldsRegistration(std::size_t numbers, std::size_t texts) const {
+    return m_Fields.size() == numbers && m_Strings.size() == texts && (numbers == 0 || m_Fields[0].owner == this);
+  }
 
  private:
   // Moves every descriptor, taken over from another record, onto this one.

@@ -69,9 +69,10 @@ class cRecordReader {
   // nested record takes at least 8). A count that could not fit in what is left is refused.
   bool ReadCount(std::uint32_t& count, std::size_t minElementBytes);
 
- private:
-  // Points at the next size bytes and moves past them, or fails and damages the file.
+  // Points at the next size bytes and moves past them, or is null and damages the file.
   const std::uint8_t* Take(std::size_t size);
+
+ private:
   template <class T>
   bool ReadLittle(T& value);
 
