@@ -47,8 +47,11 @@ endif
 
 test: test-normal test-tsan test-asan fuzz
 
+# The sweeps of hostile numbers through stage play (tests/shell/*_sweep_test.cpp) find what they
+# look for only under the sanitizers: they run in the sanitizer build alone.
+NORMAL_SKIP := CommandSweep|DatabaseSweep
 test-normal: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build && ctest --output-on-failure -j $(JOBS) -E '$(NORMAL_SKIP)'
 
 test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/host_tests --gtest_filter='MessageQueue*' --gtest_brief=1

@@ -350,8 +350,8 @@ void cHero::Jump(cCommandInstance& instance) {
       height = high;
     else if (s <= b)
       height = low;
-    else
-      height = TruncDot(low + (high - low) * s / a);
+    else  // in doubles: the heights may lie at the ends of their range
+      height = TruncDot(low + (static_cast<double>(high) - low) * s / a);
     instance.m_Speed = JumpSpeedForHeight(height * 16.0);
   }
 

@@ -2,11 +2,14 @@
 
 #include <atomic>
 
+#include "platform/host/message_queue.h"
 #include "platform/services/log.h"
 #include "platform/services/thread.h"
+#include "platform/ui/window.h"
 #include "shell/app_state.h"
 #include "shell/headless.h"
 #include "shell/scene_manager.h"
+#include "shell/window_loop.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ std::atomic<FrameFunction> s_Frame{SceneManagerFrame};
 // While no frame may run the thread waits on its queue this long at a time, instead of spinning;
 // the order of messages and frames is the same either way.
 constexpr std::uint32_t kIdleWaitMs = 2;
+// The game thread's queue exists before the thread runs, so the first post is taken at once; a
+// thread that still takes nothing after this long is not waited for any longer.
+constexpr std::uint32_t kGameThreadHandshakeMs = 5000;
 
 // True when the thread must end.
 bool IsQuit(const HostMessage& msg) {
@@ -45,4 +51,16 @@ std::uint32_t GameLoop(void*) {
       return 1;
     }
   }
+}
+
+std::intptr_t RunStartedGame() {
+  if (!thGame.Start(GameLoop, nullptr)) {
+    ReportLog("Thread : the game thread does not start");
+    PostMainWindowMessage(WM_CLOSE, 0, 0);
+  }
+  if (thGame.m_hThread && !PostThreadMessageWithin(thGame, WM_APP, kGameThreadHandshakeMs)) {
+    ReportLog("Thread : the game thread takes no messages");
+    PostMainWindowMessage(WM_CLOSE, 0, 0);
+  }
+  return RunWindowLoop();
 }

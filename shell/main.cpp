@@ -21,7 +21,6 @@
 #include "platform/services/paths.h"
 #include "platform/services/record.h"
 #include "platform/services/system_report.h"
-#include "platform/services/thread.h"
 #include "platform/ui/window.h"
 #include "script/event_scripts.h"
 #include "shell/app_state.h"
@@ -40,10 +39,6 @@ namespace {
 constexpr std::int32_t kClientWidth = 640;
 constexpr std::int32_t kClientHeight = 480;
 constexpr std::uint32_t kMainWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-// The game thread's queue exists before the thread runs, so the first post is taken at once; a
-// thread that still takes nothing after this long is not waited for any longer.
-constexpr std::uint32_t kGameThreadHandshakeMs = 5000;
-
 // The command line's own work, before the game starts: help, version, the game folder, the trace
 // and the headless set-up. A value means the program ends here with that code.
 std::optional<int> PrepareRun(int argc, char** argv) {
@@ -136,18 +131,9 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   }
   g_Initialised = 1;
 
-  // 13-14: the game thread, and the hand-shake that its queue takes messages.
-  if (!thGame.Start(GameLoop, nullptr)) {
-    ReportLog("Thread : the game thread does not start");
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
-  }
-  if (thGame.m_hThread && !PostThreadMessageWithin(thGame, WM_APP, kGameThreadHandshakeMs)) {
-    ReportLog("Thread : the game thread takes no messages");
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
-  }
-
-  // 15-16: the window thread's loop until the window is destroyed.
-  const std::intptr_t code = RunWindowLoop();
+  // 13-16: the game thread with its hand-shake, and the window thread's loop until the window is
+  // destroyed.
+  const std::intptr_t code = RunStartedGame();
   UnInitGame();
   LogF("UnInitGame後");
   g_MainWindow.ReleaseScreen();

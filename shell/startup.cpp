@@ -58,16 +58,6 @@ std::uint32_t StartSeed() {
   return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-bool LoadProjectDatabase() {
-  if (!g_Database.LoadDatabase()) {
-    ReportLogAndBox("%s", SJ("データベースの読み込みに失敗…").c_str());
-    return false;
-  }
-  DeriveDatabaseTables(g_Database, g_AnimeFrameLists, g_EffectFrameLists, g_CharaEffectTemplates,
-                       g_CharaEffectTemplatesReversed, g_ScrEffectTemplates, g_ScrEffectTemplatesReversed);
-  return true;
-}
-
 // A record file read into a global; a damaged file fails as a missing one does.
 bool LoadWhole(cDataRecord& record, const char* path) { return record.LoadFile(path) != 0 && !LastRecordReadDamaged(); }
 
@@ -78,16 +68,6 @@ bool LoadSystemSettings() {
     return false;
   }
   return true;
-}
-
-// Every reader from here on, the project settings' included, checks its references against these.
-void BindLoadContext() {
-  cLoadContext& context = LoadContext();
-  context.database = DatabaseSizesOf(g_Database);
-  context.swordTypes = &g_Database.m_SwordTypes;
-  context.commonPalette = g_CommonPalette.View();
-  context.stagePalette = g_Stage.View();
-  context.testPlay = false;  // until a stage is started directly
 }
 
 void ReadStartSettings() {
@@ -123,6 +103,26 @@ bool LoadWorldAndPalette() {
 }
 
 }  // namespace
+
+bool LoadProjectDatabase() {
+  if (!g_Database.LoadDatabase()) {
+    ReportLogAndBox("%s", SJ("データベースの読み込みに失敗…").c_str());
+    return false;
+  }
+  DeriveDatabaseTables(g_Database, g_AnimeFrameLists, g_EffectFrameLists, g_CharaEffectTemplates,
+                       g_CharaEffectTemplatesReversed, g_ScrEffectTemplates, g_ScrEffectTemplatesReversed);
+  return true;
+}
+
+// Every reader from here on, the project settings' included, checks its references against these.
+void BindLoadContext() {
+  cLoadContext& context = LoadContext();
+  context.database = DatabaseSizesOf(g_Database);
+  context.swordTypes = &g_Database.m_SwordTypes;
+  context.commonPalette = g_CommonPalette.View();
+  context.stagePalette = g_Stage.View();
+  context.testPlay = false;  // until a stage is started directly
+}
 
 bool InitGame(const char* lpCmdLine, int nCmdShow) {
   g_Windowed = 0;

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+// Step 5: the database's ten tables and the tables derived from them (animation frames, effect
+// templates).
+bool LoadProjectDatabase();
+// Step 6: every reader from here on checks its references against the database and the palettes
+// in memory.
+void BindLoadContext();
+
 // Steps 13 to 22: the screen mode, the window, the display, palette and colour key, the
 // presentation timing, the debug picture and the fonts.
 bool StartDisplay(int nCmdShow);

@@ -197,21 +197,36 @@ TEST_F(HeroTest, AFixedJumpStartsAtOnceAndRepeats) {
 
 // A run-up jump's height (hbl) follows the horizontal drive s: the high height from speed a on, the
 // low one up to speed b, between them low + (high - low) x s / a; speeds are tenths of a dot a frame.
+// Heights at the ends of their range blend without overflowing, the height held to 32 bits.
 TEST_F(HeroTest, ARunUpJumpRisesWithTheDrive) {
   struct Case {
     std::int32_t level;
     double driveX;
+    std::int32_t high, low;
     std::int32_t height;
   };
-  // a = 40 tenths, b = 10 tenths; high 5 hbl, low 1 hbl.
-  const Case cases[] = {{1, 6.0, 5}, {1, 4.0, 5}, {1, -4.0, 5}, {1, 3.0, 4}, {1, 2.0, 3}, {1, 1.5, 2},
-                        {1, 1.0, 1}, {1, 0.0, 1}, {2, 1.0, 3}, {2, 0.5, 1}};
+  // a = 40 tenths, b = 10 tenths.
+  const Case cases[] = {{1, 6.0, 5, 1, 5},
+                        {1, 4.0, 5, 1, 5},
+                        {1, -4.0, 5, 1, 5},
+                        {1, 3.0, 5, 1, 4},
+                        {1, 2.0, 5, 1, 3},
+                        {1, 1.5, 5, 1, 2},
+                        {1, 1.0, 5, 1, 1},
+                        {1, 0.0, 5, 1, 1},
+                        {2, 1.0, 5, 1, 3},
+                        {2, 0.5, 5, 1, 1},
+                        {1, 2.0, INT32_MIN, 1, -1073741823},
+                        {1, 3.0, 5, INT32_MIN, -536870908},
+                        {1, 2.0, INT32_MAX, INT32_MIN, 0},
+                        {1, 6.0, INT32_MAX, INT32_MIN, INT32_MAX}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << " drive " << c.driveX);
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " drive " << c.driveX << " heights " << c.high << ", "
+                                    << c.low);
     SetSpeedLevel(c.level);
     cHero& hero = PlaceHero(5, 5);
     KeyJump jump(hero, 2);
-    hero.m_Def.m_Flows[0].m_Commands[0].m_Params = {2, 40, 5, 10, 1};
+    hero.m_Def.m_Flows[0].m_Commands[0].m_Params = {2, 40, c.high, 10, c.low};
     hero.m_J2 = 0;
     hero.m_DriveX = c.driveX;
     KeyJump::Press(true);

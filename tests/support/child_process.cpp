@@ -1,7 +1,14 @@
 #include "tests/support/child_process.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 int RunInChild(const std::function<int()>& body) {
   const pid_t child = fork();
@@ -9,6 +16,49 @@ int RunInChild(const std::function<int()>& body) {
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+cChildProcess::cChildProcess(const std::function<int()>& body, const std::filesystem::path& stderrFile) {
+  m_Pid = fork();
+  if (m_Pid == 0) {
+    if (!stderrFile.empty()) {
+      const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(126);
+      close(fd);
+    }
+    _exit(body());
+  }
+  if (m_Pid > 0) m_PidFd = static_cast<int>(syscall(SYS_pidfd_open, m_Pid, 0));
+}
+
+cChildProcess::~cChildProcess() {
+  if (m_Pid > 0 && !m_End) {
+    kill(m_Pid, SIGKILL);
+    waitpid(m_Pid, nullptr, 0);
+  }
+  if (m_PidFd >= 0) close(m_PidFd);
+}
+
+std::optional<ChildEnd> cChildProcess::WaitWithin(int ms) {
+  if (m_End || m_Pid <= 0) return m_End;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int status = 0;
+    if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+      m_End = WIFSIGNALED(status) ? ChildEnd{0, WTERMSIG(status)} : ChildEnd{WEXITSTATUS(status), 0};
+      return m_End;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    // The process's descriptor becomes readable when it ends; without one (an old kernel) the wait
+    // looks again every few milliseconds.
+    if (m_PidFd >= 0) {
+      pollfd ready{m_PidFd, POLLIN, 0};
+      poll(&ready, 1, static_cast<int>(left.count()));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
 }
 
 bool DropRootRights() { return geteuid() != 0 || (setgid(kNobodyId) == 0 && setuid(kNobodyId) == 0); }
