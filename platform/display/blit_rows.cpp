@@ -389,6 +389,78 @@ PIXEL_CLONES void BlendColour32(std::uint8_t* dst, std::int32_t count, std::uint
     StorePixel<std::uint32_t>(dst, i, Over(colour, LoadPixel<std::uint32_t>(dst, i)) & keepMask);
 }
 
+namespace {
+
+// What a translucent colour adds to every pixel: each channel's (c * a + 128), the pixel's weight
+// (255 - a), and the alpha bit an Argb1555 pixel comes out with from either bit it had.
+struct sColourOver16 {
+  std::uint16_t weight, baseR, baseG, baseB, alpha0, alpha1;
+};
+
+// The colour over 16-bit pixels, one (V = std::uint16_t) or a vector of them, in place; every step
+// stays within 16 bits (t <= 255 * 255 + 128, and (t + (t >> 8)) as well). The vector never crosses
+// a call by value (passing it would depend on the clone).
+template <PixelFormat F, typename V>
+inline void OverPixels16(V& p, const sColourOver16& k) {
+  auto channel = [&k](V& c8, std::uint16_t base) {
+    const V t = static_cast<V>(c8 * k.weight + base);
+    c8 = static_cast<V>((t + (t >> 8)) >> 8);
+  };
+  auto widen5 = [](V& c) { c = static_cast<V>((c << 3) | (c >> 2)); };
+  if constexpr (F == PixelFormat::Rgb565) {
+    V r = static_cast<V>(p >> 11), g = static_cast<V>((p >> 5) & 63), b = static_cast<V>(p & 31);
+    widen5(r);
+    g = static_cast<V>((g << 2) | (g >> 4));
+    widen5(b);
+    channel(r, k.baseR);
+    channel(g, k.baseG);
+    channel(b, k.baseB);
+    p = static_cast<V>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  } else {
+    V r = static_cast<V>((p >> 10) & 31), g = static_cast<V>((p >> 5) & 31), b = static_cast<V>(p & 31);
+    widen5(r);
+    widen5(g);
+    widen5(b);
+    channel(r, k.baseR);
+    channel(g, k.baseG);
+    channel(b, k.baseB);
+    const V set = static_cast<V>(-static_cast<V>(p >> 15));  // all ones where the alpha bit is set
+    const V alpha = static_cast<V>(k.alpha0 ^ ((k.alpha0 ^ k.alpha1) & set));
+    p = static_cast<V>(alpha | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+  }
+}
+
+template <PixelFormat F>
+inline void BlendColourRow16(std::uint8_t* dst, std::int32_t count, const sColourOver16& k) {
+  typedef std::uint16_t tPixels16 __attribute__((vector_size(32)));
+  std::int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    tPixels16 p;
+    std::memcpy(&p, dst + static_cast<std::ptrdiff_t>(i) * 2, sizeof p);
+    OverPixels16<F>(p, k);
+    std::memcpy(dst + static_cast<std::ptrdiff_t>(i) * 2, &p, sizeof p);
+  }
+  for (; i < count; ++i) {
+    std::uint16_t p = LoadPixel<std::uint16_t>(dst, i);
+    OverPixels16<F>(p, k);
+    StorePixel<std::uint16_t>(dst, i, p);
+  }
+}
+
+}  // namespace
+
+PIXEL_CLONES void BlendColour16(std::uint8_t* dst, std::int32_t count, std::uint32_t colour, PixelFormat format) {
+  const std::uint32_t a = colour >> 24, na = 255 - a;
+  auto base = [&](int shift) { return static_cast<std::uint16_t>(((colour >> shift) & 0xFF) * a + 128); };
+  // The alpha channel blended as the others: the colour's a over the pixel's 0 or 255.
+  auto alphaBit = [&](std::uint32_t under) { return static_cast<std::uint16_t>(Div255(a * a + under * na) >> 7 << 15); };
+  const sColourOver16 k{static_cast<std::uint16_t>(na), base(16), base(8), base(0), alphaBit(0), alphaBit(255)};
+  if (format == PixelFormat::Argb1555)
+    BlendColourRow16<PixelFormat::Argb1555>(dst, count, k);
+  else
+    BlendColourRow16<PixelFormat::Rgb565>(dst, count, k);
+}
+
 PIXEL_CLONES void ModulateColours32(std::uint32_t* colours, std::int32_t count, std::uint32_t diffuse) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t c = colours[i];

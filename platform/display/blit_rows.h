@@ -54,6 +54,10 @@ void CopyTexels32(std::uint8_t* __restrict dst, const std::uint8_t* __restrict s
 // (alpha 0 changes nothing; 255 sets the colour).
 void BlendColour32(std::uint8_t* dst, std::int32_t count, std::uint32_t colour, std::uint32_t keepMask);
 
+// The same over count 16-bit pixels of format (Rgb565 or Argb1555): each pixel widened to 8 bits a
+// channel, blended, narrowed again, as the per-pixel rule does; 0 < alpha < 255.
+void BlendColour16(std::uint8_t* dst, std::int32_t count, std::uint32_t colour, PixelFormat format);
+
 // Stage 0's modulation of count colours 0xAARRGGBB by one diffuse colour, every channel the
 // product rounded as the texture stage rounds it, in place.
 void ModulateColours32(std::uint32_t* colours, std::int32_t count, std::uint32_t diffuse);

@@ -432,7 +432,7 @@ void DrawAxisQuad(cD3DDevice& device, cPixelBuffer& target, const cVertexBuffer&
   }
 
   // The same on 16-bit targets: one packed value where the colour covers; under a translucent one
-  // each pixel blended, a run of equal pixels (the usual ground under a fill or a fade) once.
+  // the row loop of the blend.
   if (!t_ReferenceRule && !texture && BytesPerPixel(targetFormat) == 2 && (usualBlend || !states.alphaBlendEnable)) {
     const std::uint32_t colour = Stage0(stage, kWhite, diffuse, factor);
     if (usualBlend && (colour >> 24) == 0) return;
@@ -444,20 +444,7 @@ void DrawAxisQuad(cD3DDevice& device, cPixelBuffer& target, const cVertexBuffer&
         for (std::int32_t i = 0; i < count; ++i) StorePixel<std::uint16_t>(out, i, packed);
         continue;
       }
-      std::uint16_t under = LoadPixel<std::uint16_t>(out, 0);
-      auto blended = [&](std::uint16_t pixel) {
-        return static_cast<std::uint16_t>(
-            PackColour(targetFormat, Blend(states, colour, UnpackColour(targetFormat, pixel))));
-      };
-      std::uint16_t result = blended(under);
-      for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint16_t pixel = LoadPixel<std::uint16_t>(out, i);
-        if (pixel != under) {
-          under = pixel;
-          result = blended(pixel);
-        }
-        StorePixel<std::uint16_t>(out, i, result);
-      }
+      BlendColour16(out, count, colour, targetFormat);
     }
     return;
   }
