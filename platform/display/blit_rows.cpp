@@ -425,7 +425,9 @@ inline void OverPixels16(V& p, const sColourOver16& k) {
     channel(g, k.baseG);
     channel(b, k.baseB);
     const V set = static_cast<V>(-static_cast<V>(p >> 15));  // all ones where the alpha bit is set
-    const V alpha = static_cast<V>(k.alpha0 ^ ((k.alpha0 ^ k.alpha1) & set));
+    // In 16 bits throughout: an int beside the vector would not convert.
+    const auto flip = static_cast<std::uint16_t>(k.alpha0 ^ k.alpha1);
+    const V alpha = static_cast<V>(k.alpha0 ^ (flip & set));
     p = static_cast<V>(alpha | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
   }
 }
