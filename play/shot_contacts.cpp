@@ -71,7 +71,6 @@ class cShotBoxes {
     return copies;
   }
 
-
  private:
   std::array<std::vector<cCopy>, kObjectGroups> m_Copies;
   std::array<bool, kObjectGroups> m_Fresh{};

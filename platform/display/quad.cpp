@@ -266,13 +266,13 @@ bool StageModulatesTexel(const D3DTextureStage& stage) {
          modulates(stage.alphaOp, stage.alphaArg1, stage.alphaArg2);
 }
 
-// Per-draw scratch for the colours of a row, kept like the column table.
 // One partly transparent colour over a 32-bit pixel by OverColours32, out of line: the loops that
 // meet one now and then keep their values in registers.
 [[gnu::noinline]] void OverPixel32(std::uint8_t* pixel, std::uint32_t colour, std::uint32_t keepMask) {
   OverColours32(pixel, &colour, 1, keepMask);
 }
 
+// Per-draw scratch for the colours of a row, kept like the column table.
 std::vector<std::uint32_t>& ColourScratch(std::size_t n) {
   thread_local std::vector<std::uint32_t> colours;
   if (colours.size() < n) colours.resize(n);
