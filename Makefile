@@ -9,16 +9,23 @@ BENCHES := blit_bench frame_loop_bench present_bench mixer_bench effects_bench s
 BENCH_TARGETS ?= $(BENCHES)
 BENCH_FLAGS ?=
 
-.PHONY: all deps build build-asan build-tsan build-fuzz play test test-normal test-tsan test-asan fuzz fuzz-long bench bench-goals build-bench replays mutation clean
+.PHONY: all deps build build-play build-asan build-tsan build-fuzz play test test-normal test-tsan test-asan fuzz fuzz-long bench bench-goals build-bench replays mutation clean
 
 all: build
 
 deps:
 	@bash scripts/setup.sh
 
+CONFIGURE_BUILD := cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	$(CONFIGURE_BUILD)
 	cmake --build build -j $(JOBS)
+
+# What `make play` needs: the player and the sample game's generator, not the tests.
+build-play: deps
+	$(CONFIGURE_BUILD)
+	cmake --build build -j $(JOBS) --target player make_sample_game
 
 # The sanitizer builds carry line tables only (-g1): enough for their reports, and far cheaper to build.
 SANITIZER_DEBUG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
@@ -38,7 +45,7 @@ build-tsan: deps
 SAMPLE_GAME := build/game
 SAMPLE_STAMP := $(SAMPLE_GAME)/System.ini
 
-play: build
+play: build-play
 ifeq ($(GAME),$(SAMPLE_GAME))
 	@if [ ! -f $(SAMPLE_STAMP) ] || [ build/tools/make_sample_game -nt $(SAMPLE_STAMP) ]; then \
 	  echo "make_sample_game $(SAMPLE_GAME)"; ./build/tools/make_sample_game $(SAMPLE_GAME); fi
