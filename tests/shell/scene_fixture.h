@@ -37,7 +37,7 @@
 #include "tests/support/game_folder.h"
 
 inline std::filesystem::path ShellFixtureFontPath() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "cells16.bdf";
+  return std::filesystem::path(PLAYER_TEST_FIXTURES) / "cells16.bdf";
 }
 
 class SceneTest : public GameFolderTest {

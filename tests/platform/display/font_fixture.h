@@ -18,7 +18,7 @@
 #include "tests/platform/display/display_fixture.h"
 
 inline std::filesystem::path FixtureFontPath() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fixtures" / "cells16.bdf";
+  return std::filesystem::path(PLAYER_TEST_FIXTURES) / "cells16.bdf";
 }
 
 class FontTest : public DisplayTest {
