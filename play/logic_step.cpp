@@ -78,8 +78,10 @@ MoveOutcome MoveBlockChara(cChara& c) {
 MoveOutcome MoveChara(cChara& c) {
   MoveOutcome out = MoveBlockChara(c);
   if (ResolveBlockCharaHits(c) == kCellKilled) out.squeezed = true;
-  // The second passes run only for an axis on which a wall or a floor was met: without one, a
-  // corner would push the character out again and raise its wall or floor triggers twice.
+  // The second passes re-check only an axis on which a wall, a floor or a block character met the
+  // character this step (a hit-side flag of it is set). On an axis without a flag nothing has pushed
+  // it: a pass there would not repeat a push but make the first one, out of a cell the later moves of
+  // the step put it in, and that push is left to the next step's first pass.
   if (c.m_LRUD[kContactLeft] != 0 || c.m_LRUD[kContactRight] != 0) RecheckWallHit(c);
   if (c.m_LRUD[kContactUp] != 0 || c.m_LRUD[kContactDown] != 0) RecheckFloorHit(c);
   return out;

@@ -46,18 +46,20 @@ bool SolidAt(const cShot& shot, std::int32_t column, std::int32_t row) {
   return IsSolidFor(MapCellAt(column, row), shot.m_Group) != kSolidNone;
 }
 
-// The map cells under a span of size dots from dot `from` on one axis of cellCount cells. Samples 32
-// dots apart from the first dot and one at the last dot fall in every cell of the span once, so the
-// cells are those from the first dot's to the last dot's, and beyond the map none is tested: a shot
-// larger than the stage tests each map cell once at most.
-struct CellSpan {
-  std::int32_t first;
-  std::int32_t last;  // below first when the span misses the map
-};
-CellSpan CellsUnder(std::int32_t from, std::int32_t size, std::int32_t cellCount) {
-  const std::int64_t lastDot = std::int64_t{from} + std::max(size, 1) - 1;
-  return {static_cast<std::int32_t>(std::max<std::int64_t>(from >> kCellShift, 0)),
-          static_cast<std::int32_t>(std::min<std::int64_t>(lastDot >> kCellShift, cellCount - 1))};
+// Whether test(cell) holds for any of a shot's sample points on one axis: from dot `from`, the
+// offsets 0, 32, 64, ... below the span's last dot, then the last dot (size - 1). A point outside the
+// map's cellCount cells stops nothing and tests nothing, so only the points inside are visited, in
+// order: each cell is tested (and its appearance conditions draw their numbers) as often as the rule
+// samples it, and a span far larger than the map costs one point per cell of the axis and one more.
+template <class Test>
+bool AnySampleInMap(std::int32_t from, std::int32_t size, std::int32_t cellCount, Test&& test) {
+  const std::int64_t last = std::max(size, 1) - 1;
+  const std::int64_t low = -std::int64_t{from};  // the offsets from here on lie at dot 0 or beyond
+  const std::int64_t high = (std::int64_t{cellCount} << kCellShift) - 1 - from;
+  std::int64_t offset = low > 0 ? (low + kCellDots - 1) / kCellDots * kCellDots : 0;
+  for (; offset < last && offset <= high; offset += kCellDots)
+    if (test(static_cast<std::int32_t>((from + offset) >> kCellShift))) return true;
+  return last >= low && last <= high && test(static_cast<std::int32_t>((from + last) >> kCellShift));
 }
 
 }  // namespace
@@ -104,12 +106,14 @@ std::int32_t ShotHitsBlock(const cShot& shot) {
     return hit ? 1 : 0;
   }
   const cPlayScene& scene = *g_PlayScene;
-  const CellSpan columns = CellsUnder(TruncDot(shot.m_X1), shot.m_Width, scene.m_ScrollX.m_CellCount);
-  const CellSpan rows = CellsUnder(TruncDot(shot.m_Y1), shot.m_Height, scene.m_ScrollY.m_CellCount);
-  for (std::int32_t row = rows.first; row <= rows.last; ++row)
-    for (std::int32_t column = columns.first; column <= columns.last; ++column)
-      if (SolidAt(shot, column, row)) return 1;
-  return 0;
+  const std::int32_t x = TruncDot(shot.m_X1);
+  const std::int32_t columns = scene.m_ScrollX.m_CellCount;
+  const bool hit =
+      AnySampleInMap(TruncDot(shot.m_Y1), shot.m_Height, scene.m_ScrollY.m_CellCount, [&](std::int32_t row) {
+        return AnySampleInMap(x, shot.m_Width, columns,
+                              [&](std::int32_t column) { return SolidAt(shot, column, row); });
+      });
+  return hit ? 1 : 0;
 }
 
 void StepShots(std::int32_t stepInFrame) {

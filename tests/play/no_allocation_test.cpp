@@ -67,7 +67,8 @@ TEST_F(NoAllocationTest, MapCellCollisionAllocatesNothing) {
 }
 
 // A step of live shots of every movement kind that needs no hero (straight, wave, fall, homing on a
-// group without characters), flying through and into cells, tested against each other.
+// group without characters), some wider than a cell (tested at a grid of points), flying through and
+// into cells, tested against each other.
 TEST_F(NoAllocationTest, AStepOfLiveShotsAllocatesNothing) {
   for (std::int32_t tx = 15; tx < 30; ++tx) SolidCell(tx, 25);
   cTestChara owner;
@@ -90,6 +91,7 @@ TEST_F(NoAllocationTest, AStepOfLiveShotsAllocatesNothing) {
     spawn.m_Vy = 0.25;
     cShot shot;
     shot.Setup(i, owner, 11, params, spawn);
+    if (i % 5 == 0) shot.m_Width = shot.m_Height = 72;
     AddShot(m_Scene->m_ShotList, shot);
   }
   const std::size_t before = m_Scene->m_ShotList.size();
