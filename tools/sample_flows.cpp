@@ -239,12 +239,24 @@ cFlowCommand Swing() {
 
 cFlowCommand Wait(std::int16_t tenths) { return Command(kCharaCommandSet, kCharaWait, tenths); }
 
+// The hero's moves of one way share a group: the walk's key holds while the second button is down
+// too, and two moves of a step each hold the speed to their own top, the later one last, so a run
+// and a walk side by side would walk. The other way keeps its own group, so a turn brakes at once.
+constexpr std::uint8_t kGroupLeftMoves = 1;   // "a"
+constexpr std::uint8_t kGroupRightMoves = 2;  // "b"
+
+cFlow InGroup(cFlow flow, std::uint8_t group) {
+  flow.m_Group = group;
+  return flow;
+}
+
 void HeroFlows(cCharaDef& def) {
   // Running first: with the second button held the faster flow is the one that starts.
-  def.m_Flows.push_back(KeyFlow({kSlotLeft, kSlotSecondButton}, 1, {HeroMove(kDirLeft, 45)}));
-  def.m_Flows.push_back(KeyFlow({kSlotRight, kSlotSecondButton}, 1, {HeroMove(kDirRight, 45)}));
-  def.m_Flows.push_back(KeyFlow({kSlotLeft}, 1, {HeroMove(kDirLeft, 25)}));
-  def.m_Flows.push_back(KeyFlow({kSlotRight}, 1, {HeroMove(kDirRight, 25)}));
+  def.m_Flows.push_back(InGroup(KeyFlow({kSlotLeft, kSlotSecondButton}, 1, {HeroMove(kDirLeft, 45)}), kGroupLeftMoves));
+  def.m_Flows.push_back(
+      InGroup(KeyFlow({kSlotRight, kSlotSecondButton}, 1, {HeroMove(kDirRight, 45)}), kGroupRightMoves));
+  def.m_Flows.push_back(InGroup(KeyFlow({kSlotLeft}, 1, {HeroMove(kDirLeft, 25)}), kGroupLeftMoves));
+  def.m_Flows.push_back(InGroup(KeyFlow({kSlotRight}, 1, {HeroMove(kDirRight, 25)}), kGroupRightMoves));
   def.m_Flows.push_back(KeyFlow({kSlotFirstButton}, 1, {Jump(9, kSoundJump)}));
 }
 

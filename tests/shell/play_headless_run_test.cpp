@@ -195,6 +195,39 @@ TEST_F(PlayRunTest, TheHeroWalksAndJumpsByItsKeyFlows) {
   ExpectStopOrder(trace);
 }
 
+TEST_F(PlayRunTest, TheSecondButtonWithAnArrowRunsFasterThanTheWalk) {
+  UseSampleGame();
+  // Dots a frame: the walk's top speed and the run's.
+  constexpr double kWalk = 2.5;
+  constexpr double kRun = 4.5;
+  struct Case {
+    const char* name;
+    const char* keys;
+    double top;  // the fastest frame
+    double end;  // the speed the last frames keep
+  };
+  const Case cases[] = {
+      {"walk", "200 RIGHT\n", kWalk, kWalk},
+      {"run", "200 RIGHT X\n", kRun, kRun},
+      {"run, then walk", "200 RIGHT X\n240 RIGHT\n", kRun, kWalk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path input = m_Folder / "input.txt";
+    std::ofstream(input) << c.keys;
+    ASSERT_EQ(Run({"--headless", "--frames", "280", "--input", input.string(), "data\\stg4\\walk.stg4", "--trace",
+                   Trace(), "--trace-state"}),
+              0);
+    const std::vector<StateLine> lines = StateLines(Lines(Trace()));
+    ASSERT_EQ(lines.size(), 280u);
+    double top = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) top = std::max(top, lines[i].x1 - lines[i - 1].x1);
+    EXPECT_NEAR(top, c.top, 1e-9);
+    for (std::size_t i = lines.size() - 15; i < lines.size(); ++i)
+      ASSERT_NEAR(lines[i].x1 - lines[i - 1].x1, c.end, 1e-9) << "frame " << lines[i].frame;
+  }
+}
+
 TEST_F(PlayRunTest, TheHeroShootsATurretDownAndTheTurretsShotsHurtIt) {
   UseSampleGame();
   // Play begins about frame 150; the first button is held from then on: a star every 0.3 s.
