@@ -118,7 +118,7 @@ build-bench: deps
 
 # Records the replay suite (tests/replays/) again against the sample game: after a change that is
 # meant to change how the sample's stages play.
-replays: build
+replays: build-play
 	bash scripts/record_replays.sh
 
 clean:
