@@ -1,9 +1,11 @@
 #include "platform/ui/dialog_draw.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/glyphs.h"
@@ -163,15 +165,48 @@ void DrawButton(cPainter& p, const sDialogItem& item, const ScreenRect& r, bool 
   if (focused) p.Dotted({face.x + 3, face.y + 3, face.w - 6, face.h - 6});
 }
 
+// A radio button's mark: a sunken ring, shadowed above and to the left, with the dot of a chosen
+// button. s shadow, d dark shadow, l light, f face, w window, o the dot; blanks keep the face.
+constexpr std::string_view kRadioMark[] = {
+    "    ssss    ",
+    "  ssddddss  ",
+    " sddwwwwdfl ",
+    " sdwwwwwwfl ",
+    "sdwwwoowwwfl",
+    "sdwwoooowwfl",
+    "sdwwoooowwfl",
+    "sdwwwoowwwfl",
+    " sdwwwwwwfl ",
+    " sffwwwwffl ",
+    "  llffffll  ",
+    "    llll    ",
+};
+
+std::uint32_t RadioColour(char c, bool checked) {
+  switch (c) {
+    case 's': return kShadow;
+    case 'd': return kDarkShadow;
+    case 'l': return kLight;
+    case 'f': return kFace;
+    case 'o': return checked ? kText : kWindow;
+    default: return kWindow;
+  }
+}
+
 void DrawCheck(cPainter& p, const sDialogItem& item, const ScreenRect& r, bool focused) {
   const std::int32_t boxY = r.y + (r.h - kCheckSize) / 2;
   const ScreenRect box{r.x, boxY, kCheckSize, kCheckSize};
-  p.Fill(box.x, box.y, box.w, box.h, kWindow);
-  p.Sunken(box);
-  if (item.checked) {
-    if (item.kind == DialogItemKind::RadioButton) {
-      p.Fill(box.x + 4, box.y + 4, 5, 5, kText);
-    } else {
+  if (item.kind == DialogItemKind::RadioButton) {
+    // A choice of one is round.
+    for (std::size_t row = 0; row < std::size(kRadioMark); ++row)
+      for (std::size_t col = 0; col < kRadioMark[row].size(); ++col)
+        if (kRadioMark[row][col] != ' ')
+          p.Fill(box.x + static_cast<std::int32_t>(col), box.y + static_cast<std::int32_t>(row), 1, 1,
+                 RadioColour(kRadioMark[row][col], item.checked != 0));
+  } else {
+    p.Fill(box.x, box.y, box.w, box.h, kWindow);
+    p.Sunken(box);
+    if (item.checked) {
       // A tick of short strokes.
       for (std::int32_t i = 0; i < 7; ++i) {
         const std::int32_t y = i < 3 ? box.y + 5 + i : box.y + 9 - (i - 2);
