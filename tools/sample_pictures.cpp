@@ -25,10 +25,12 @@ cCanvas DebugPicture() {
   return canvas;
 }
 
-// The background of every text window: drawn from its top-left, so it covers the largest window.
+// The background of every text window, the save-slot list and the ranking panel: each copies the
+// picture from its top-left at its own size, so it covers the largest window and looks the same
+// wherever a window ends (a band of colour would show as a seam in the taller ones).
 cCanvas WindowPicture() {
   cCanvas canvas(640, 480);
-  canvas.VerticalBands(0, 480, {kInkBlueDark, kInkNavy, kInkNavy, kInkBlueDark});
+  canvas.Fill(kInkBlueDark);
   for (int y = 0; y < 480; y += 4) canvas.FillRect(0, y, 640, 1, kInkNavy);
   return canvas;
 }
@@ -57,7 +59,9 @@ cCanvas TitlePicture() {
   canvas.TextCentred(320, 58, "DOT'S", kInkYellow, 8, kInkRedDark);
   canvas.TextCentred(322, 134, "BIG ADVENTURE", kInkBlueDark, 5);
   canvas.TextCentred(320, 130, "BIG ADVENTURE", kInkWhite, 5, kInkRedDark);
-  canvas.TextCentred(320, 456, "A SAMPLE GAME", kInkWhite, 2, kInkBrownDark);
+  // Under the name: the title menu takes the middle of the screen from y = 240 to its seventh
+  // entry's foot at 466.
+  canvas.TextCentred(320, 186, "A SAMPLE GAME", kInkWhite, 2, kInkBlueDark);
   DrawHero(canvas, 64, 356, 0, 2);
   DrawWalker(canvas, 520, 356, 1, 2);
   return canvas;

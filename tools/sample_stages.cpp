@@ -141,6 +141,8 @@ bool WriteStage(const StagePlan& plan) {
 
 const std::vector<StagePlan>& Plans() {
   static const std::vector<StagePlan> plans = {
+      // The first stage starts gently: the welcome sign stands far enough from the screen's edge
+      // for its window to show whole, and a stone keeps the first walker from the hero reading it.
       {kStageMeadow, 0, "1-1 はらっぱ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                                        ",
@@ -152,8 +154,8 @@ const std::vector<StagePlan>& Plans() {
            "         ?   B?B?B                o o   ",
            "                          ----          ",
            "                                        ",
-           "   I            w          e        S   ",
-           " H      e   f    e   w g#####    e SS  L",
+           "     I          w          e        S   ",
+           " H     Se   f    e   w g#####    e SS  L",
            "########################M    #######SSS",
            "========================     ##########",
            "========================     ##########",

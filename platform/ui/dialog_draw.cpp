@@ -1,15 +1,18 @@
 #include "platform/ui/dialog_draw.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/glyphs.h"
 #include "platform/host/text_codec.h"
 #include "platform/services/text.h"
 #include "platform/ui/dialog_window.h"
+#include "platform/ui/line_breaks.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ constexpr std::uint32_t kWindow = 0xFFFFFFFF;
 constexpr std::int32_t kCellHeight = kDialogCellHeight;
 constexpr std::int32_t kEditMargin = 3;
 constexpr std::int32_t kCheckSize = 13;
+constexpr std::int32_t kCheckTextGap = 4;
 
 // The dialog font, opened once for the life of the program; null when no font is installed.
 cGlyphFont* DialogFont() {
@@ -163,15 +167,48 @@ void DrawButton(cPainter& p, const sDialogItem& item, const ScreenRect& r, bool 
   if (focused) p.Dotted({face.x + 3, face.y + 3, face.w - 6, face.h - 6});
 }
 
+// A radio button's mark: a sunken ring, shadowed above and to the left, with the dot of a chosen
+// button. s shadow, d dark shadow, l light, f face, w window, o the dot; blanks keep the face.
+constexpr std::string_view kRadioMark[] = {
+    "    ssss    ",
+    "  ssddddss  ",
+    " sddwwwwdfl ",
+    " sdwwwwwwfl ",
+    "sdwwwoowwwfl",
+    "sdwwoooowwfl",
+    "sdwwoooowwfl",
+    "sdwwwoowwwfl",
+    " sdwwwwwwfl ",
+    " sffwwwwffl ",
+    "  llffffll  ",
+    "    llll    ",
+};
+
+std::uint32_t RadioColour(char c, bool checked) {
+  switch (c) {
+    case 's': return kShadow;
+    case 'd': return kDarkShadow;
+    case 'l': return kLight;
+    case 'f': return kFace;
+    case 'o': return checked ? kText : kWindow;
+    default: return kWindow;
+  }
+}
+
 void DrawCheck(cPainter& p, const sDialogItem& item, const ScreenRect& r, bool focused) {
   const std::int32_t boxY = r.y + (r.h - kCheckSize) / 2;
   const ScreenRect box{r.x, boxY, kCheckSize, kCheckSize};
-  p.Fill(box.x, box.y, box.w, box.h, kWindow);
-  p.Sunken(box);
-  if (item.checked) {
-    if (item.kind == DialogItemKind::RadioButton) {
-      p.Fill(box.x + 4, box.y + 4, 5, 5, kText);
-    } else {
+  if (item.kind == DialogItemKind::RadioButton) {
+    // A choice of one is round.
+    for (std::size_t row = 0; row < std::size(kRadioMark); ++row)
+      for (std::size_t col = 0; col < kRadioMark[row].size(); ++col)
+        if (kRadioMark[row][col] != ' ')
+          p.Fill(box.x + static_cast<std::int32_t>(col), box.y + static_cast<std::int32_t>(row), 1, 1,
+                 RadioColour(kRadioMark[row][col], item.checked != 0));
+  } else {
+    p.Fill(box.x, box.y, box.w, box.h, kWindow);
+    p.Sunken(box);
+    if (item.checked) {
       // A tick of short strokes.
       for (std::int32_t i = 0; i < 7; ++i) {
         const std::int32_t y = i < 3 ? box.y + 5 + i : box.y + 9 - (i - 2);
@@ -179,7 +216,7 @@ void DrawCheck(cPainter& p, const sDialogItem& item, const ScreenRect& r, bool f
       }
     }
   }
-  const std::int32_t tx = r.x + kCheckSize + 4;
+  const std::int32_t tx = r.x + kCheckSize + kCheckTextGap;
   const std::int32_t end = p.Text(tx, CentredTextY(r), item.text, item.enabled ? kText : kGreyText);
   if (focused) p.Dotted({tx - 1, CentredTextY(r) - 1, end - tx + 2, kCellHeight + 2});
 }
@@ -259,20 +296,79 @@ std::int32_t DialogTextWidth(std::string_view text) {
   return width;
 }
 
+std::int32_t DialogLabelWidth(const sDialogItem& item) {
+  switch (item.kind) {
+    case DialogItemKind::Static: return DialogTextWidth(item.text);
+    case DialogItemKind::CheckBox:
+    case DialogItemKind::RadioButton: return kCheckSize + kCheckTextGap + DialogTextWidth(item.text);
+    default: return item.rect.w;
+  }
+}
+
 std::vector<std::string_view> DialogTextLines(std::string_view text, std::int32_t width) {
   std::vector<std::string_view> lines;
+  cGlyphFont* font = DialogFont();
+  const auto advance = [font](TextCode code) { return font ? font->Glyph(code).advance : 0; };
+  bool wrapped = false;
   while (!text.empty()) {
+    // A line carried over from a wrap starts at its first mark, not with the blanks of the break.
+    if (wrapped)
+      while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    // The line runs to its line feed, or to the best break it reaches before passing width. Blanks
+    // hang past the edge: a break after them is always in reach.
+    struct sBreak {
+      std::size_t at = 0;
+      std::int32_t pen = 0;
+    };
+    sBreak best[3];  // the furthest break of each LineBreak rank that fits
     std::size_t cut = 0;
-    std::size_t fits = 0;
+    std::int32_t pen = 0;
+    TextCode previous = 0;
+    bool overflow = false;
     while (cut < text.size() && text[cut] != '\n') {
       std::size_t length = 1;
-      CodeAt(text, cut, &length);
-      if (DialogTextWidth(text.substr(0, cut + length)) > width && fits > 0) break;
+      const TextCode code = CodeAt(text, cut, &length);
+      if (cut > 0) best[static_cast<std::size_t>(BreakBetween(previous, code))] = {cut, pen};
+      pen += advance(code);
+      if (pen > width && cut > 0 && code != ' ') {
+        overflow = true;
+        break;
+      }
       cut += length;
-      fits = cut;
+      previous = code;
     }
-    lines.push_back(text.substr(0, cut));
-    text.remove_prefix(std::min(text.size(), cut + (cut < text.size() && text[cut] == '\n' ? 1 : 0)));
+    if (overflow) {
+      // The last phrase's end, unless the phrase after it would not fit a line of its own either:
+      // such a phrase breaks inside, filling the line. Else the furthest break the marks allow, else
+      // the furthest of all (a line keeps at least its first character).
+      const sBreak& phrase = best[static_cast<std::size_t>(LineBreak::kPhrase)];
+      const sBreak& allowed = best[static_cast<std::size_t>(LineBreak::kAllowed)];
+      bool phraseFits = phrase.at > 0;
+      if (phraseFits) {
+        std::size_t at = cut;
+        std::int32_t end = pen;
+        for (TextCode before = previous; at < text.size() && text[at] != '\n' && end - phrase.pen <= width;) {
+          std::size_t length = 1;
+          const TextCode code = CodeAt(text, at, &length);
+          if (at > cut && BreakBetween(before, code) == LineBreak::kPhrase) break;
+          if (at > cut) end += advance(code);
+          at += length;
+          before = code;
+        }
+        phraseFits = end - phrase.pen <= width;
+      }
+      if (phraseFits || (phrase.at > allowed.at && phrase.at > 0)) {
+        cut = phrase.at;
+      } else {
+        cut = allowed.at > 0 ? allowed.at : best[static_cast<std::size_t>(LineBreak::kLastResort)].at;
+      }
+    }
+    std::string_view line = text.substr(0, cut);
+    if (overflow)
+      while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    lines.push_back(line);
+    wrapped = overflow;
+    text.remove_prefix(std::min(text.size(), cut + (!overflow && cut < text.size() ? 1 : 0)));
   }
   return lines;
 }

@@ -26,8 +26,13 @@ void DrawDialogWindow(const cDialogWindow& window, const DialogCanvas& canvas);
 
 // The width of a text in the dialog font (the sum of its characters' advances).
 std::int32_t DialogTextWidth(std::string_view text);
-// The lines of a static text: broken at line feeds and where the next character would pass width
-// pixels (a line keeps at least its first character).
+// The width a label needs to show its text on one line: a static text's, or a check box's or radio
+// button's with its mark before it. Other items need the width they have.
+std::int32_t DialogLabelWidth(const sDialogItem& item);
+// The lines of a static text: broken at line feeds and, where the next character would pass width
+// pixels, at the best break before it (line_breaks.h): a phrase's end that fills half the line, else
+// the furthest break the marks allow. A line keeps at least its first character; blanks at a break
+// end the line before it.
 std::vector<std::string_view> DialogTextLines(std::string_view text, std::int32_t width);
 // How far an edit's text is shifted left so that its caret stays in view.
 std::int32_t EditScrollOffset(const sDialogItem& item);

@@ -92,6 +92,49 @@ cDialogWindow::cDialogWindow(const DialogTemplate& dialogTemplate, Procedure pro
     item.groupStart = t.groupStart;
     m_Items.push_back(std::move(item));
   }
+  FitLabels();
+}
+
+// The templates were laid out for the font of the system the game was made on; the dialog font
+// here measures differently. A label of one line whose text is wider than its place takes its
+// text's width: the items beside it on its row move right to make room, as far as the dialog (or
+// a group box around the label) reaches. What still does not fit is broken into lines when drawn.
+void cDialogWindow::FitLabels() {
+  constexpr std::int32_t kGap = 4;
+  const auto within = [](const ScreenRect& outer, const ScreenRect& r) {
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+  };
+  for (std::size_t i = 0; i < m_Items.size(); ++i) {
+    sDialogItem& label = m_Items[i];
+    const bool isLabel = label.kind == DialogItemKind::Static || label.kind == DialogItemKind::CheckBox ||
+                         label.kind == DialogItemKind::RadioButton;
+    if (!isLabel || label.rect.h >= 2 * kDialogCellHeight || label.text.find('\n') != std::string::npos) continue;
+    const std::int32_t need = DialogLabelWidth(label);
+    const ScreenRect r = label.rect;
+    if (need <= r.w) continue;
+    std::int32_t edge = m_ClientW - kGap;
+    for (const sDialogItem& group : m_Items)
+      if (group.kind == DialogItemKind::GroupBox && within(group.rect, r))
+        edge = std::min(edge, group.rect.x + group.rect.w - kGap);
+    // The items right of the label whose rows it shares.
+    std::vector<std::size_t> beside;
+    std::int32_t besideLeft = edge, besideRight = 0;
+    for (std::size_t j = 0; j < m_Items.size(); ++j) {
+      const ScreenRect& o = m_Items[j].rect;
+      if (j == i || m_Items[j].kind == DialogItemKind::GroupBox || o.x < r.x + r.w) continue;
+      if (o.y >= r.y + r.h || r.y >= o.y + o.h) continue;
+      beside.push_back(j);
+      besideLeft = std::min(besideLeft, o.x);
+      besideRight = std::max(besideRight, o.x + o.w);
+    }
+    std::int32_t reach = edge;
+    if (!beside.empty()) {
+      const std::int32_t shift = std::clamp(r.x + need + kGap - besideLeft, 0, std::max(0, edge - besideRight));
+      for (std::size_t j : beside) m_Items[j].rect.x += shift;
+      reach = besideLeft + shift - kGap;
+    }
+    label.rect.w = std::max(r.w, std::min(need, reach - r.x));
+  }
 }
 
 std::intptr_t cDialogWindow::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -181,6 +181,7 @@ class cDialogWindow {
   void ListPick(sDialogItem& item, std::int32_t index);
   void EditChanged(const sDialogItem& item);
   void DefaultButton();
+  void FitLabels();
 
   std::uint32_t m_TemplateId = 0;
   Procedure m_Procedure;

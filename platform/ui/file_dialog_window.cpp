@@ -7,6 +7,7 @@
 #include "platform/host/box_sink.h"
 #include "platform/host/game_files.h"
 #include "platform/host/text_codec.h"
+#include "platform/services/text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_loop.h"
 
@@ -61,6 +62,48 @@ bool Wildcard(std::string_view name, std::string_view pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One character of a name as the list orders it: a double-byte character by its two bytes as they
+// stand (its trail byte may look like a letter), a single byte with letters in either case alike.
+std::uint32_t OrderKey(std::string_view name, std::size_t at, std::size_t* length) {
+  const auto lead = static_cast<unsigned char>(name[at]);
+  if (at + 1 < name.size() && IsLeadByte(lead) && IsTrailByte(static_cast<unsigned char>(name[at + 1]))) {
+    *length = 2;
+    return 0x10000u | static_cast<std::uint32_t>(lead) << 8 | static_cast<unsigned char>(name[at + 1]);
+  }
+  *length = 1;
+  return static_cast<std::uint32_t>(std::tolower(lead));
+}
+
+// The order of names in the list, as file dialogs show them: letters in either case alike and a run
+// of digits by its value ("w01-2" before "w01-10"); names equal that way keep their byte order.
+bool NameBefore(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && IsDigit(a[ei])) ++ei;
+      while (ej < b.size() && IsDigit(b[ej])) ++ej;
+      std::string_view da = a.substr(i, ei - i), db = b.substr(j, ej - j);
+      while (da.size() > 1 && da.front() == '0') da.remove_prefix(1);
+      while (db.size() > 1 && db.front() == '0') db.remove_prefix(1);
+      if (da.size() != db.size()) return da.size() < db.size();
+      if (da != db) return da < db;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    std::size_t li = 1, lj = 1;
+    const std::uint32_t ka = OrderKey(a, i, &li), kb = OrderKey(b, j, &lj);
+    if (ka != kb) return ka < kb;
+    i += li;
+    j += lj;
+  }
+  if ((i < a.size()) != (j < b.size())) return j < b.size();
+  return a < b;
 }
 
 class cFileDialog : public cDialog {
@@ -131,7 +174,6 @@ class cFileDialog : public cDialog {
   struct sEntry {
     std::string name;
     bool folder = false;
-    std::int64_t modified = 0;
   };
 
   void Status(const char* utf8) { SetDlgItemString(Window(), kStatusLabel, SJ(utf8)); }
@@ -139,21 +181,22 @@ class cFileDialog : public cDialog {
   void Fill() {
     cDialogWindow* w = Window();
     m_Entries.clear();
-    if (!m_Folder.empty()) m_Entries.push_back({"..", true, 0});
+    if (!m_Folder.empty()) m_Entries.push_back({"..", true});
     std::vector<sEntry> folders, files;
     for (const std::string& name : ListGameDirectory(m_Folder)) {
       const std::optional<GameFileInfo> info = StatGameFile(JoinGamePath(m_Folder, name));
       if (!info) continue;
       if (info->isDirectory) {
-        folders.push_back({name, true, 0});
+        folders.push_back({name, true});
         continue;
       }
       bool match = m_Request.filters.empty();
       for (const FileDialogFilter& f : m_Request.filters) match = match || MatchesFilePattern(name, f.pattern);
-      if (match) files.push_back({name, false, info->modified});
+      if (match) files.push_back({name, false});
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const sEntry& a, const sEntry& b) { return a.modified > b.modified; });
+    const auto byName = [](const sEntry& a, const sEntry& b) { return NameBefore(a.name, b.name); };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
     m_Entries.insert(m_Entries.end(), folders.begin(), folders.end());
     m_Entries.insert(m_Entries.end(), files.begin(), files.end());
     std::vector<std::string> shown;

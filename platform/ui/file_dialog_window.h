@@ -1,9 +1,10 @@
 #pragma once
-// The file dialog drawn in the game's window: the folder's sub-folders and its files that match the
-// dialog's patterns, newest first, a name field and the two buttons. Keyboard and mouse work as in
-// any dialog; a folder is entered by a double click, Enter or its name, and ".." climbs, but never
-// above the game folder: nothing outside it can be chosen. The save dialog completes a name without
-// extension with the whole default extension and asks before it replaces a file.
+// The file dialog drawn in the game's window: the folder's sub-folders and then its files that
+// match the dialog's patterns, each group in the order of their names, a name field and the two
+// buttons. Keyboard and mouse work as in any dialog; a folder is entered by a double click, Enter or
+// its name, and ".." climbs, but never above the game folder: nothing outside it can be chosen. The
+// save dialog completes a name without extension with the whole default extension and asks before
+// it replaces a file.
 #include <optional>
 #include <string>
 #include <string_view>

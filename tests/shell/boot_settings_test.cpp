@@ -11,6 +11,7 @@
 #include "platform/host/box_sink.h"
 #include "platform/host/text_codec.h"
 #include "platform/services/log.h"
+#include "platform/ui/dialog_draw.h"
 #include "platform/ui/dialog_loop.h"
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/keyboard_hook.h"
@@ -43,13 +44,16 @@ class BootSettingsTest : public GameFolderTest {
   void Answer(std::optional<std::string> answer) {
     SetDialogAnswerer([this, answer](const std::string& name) {
       m_Asked.push_back(name);
-      if (cDialogWindow* w = ActiveDialogWindow())
+      if (cDialogWindow* w = ActiveDialogWindow()) {
         m_Shown = {w->Check(kLauncherDirect3D), w->Check(kLauncherDirectDraw), w->Check(kLauncherDontShow)};
+        m_Items = w->Items();
+      }
       return answer;
     });
   }
   std::vector<std::string> m_Asked;
   std::array<std::int32_t, 3> m_Shown{};
+  std::vector<sDialogItem> m_Items;
   void TearDown() override {
     SetDialogAnswerer({});
     g_BootSettings.m_Renderer = 1;
@@ -108,6 +112,22 @@ TEST_F(BootSettingsTest, TheLauncherShowsTheStoredChoiceAndStoresWhatThePlayerPi
   Answer("key:TAB,key:TAB,key:RIGHT,key:TAB,key:SPACE,key:TAB,key:RETURN");
   EXPECT_EQ(ChooseBootRenderer(kBootPath), 0);
   EXPECT_EQ(ReadHostFile("user_data/Boot.dat"), BootFile(0, 1));
+}
+
+TEST_F(BootSettingsTest, TheLaunchersTextsReadWhole) {
+  Answer("close");
+  ChooseBootRenderer(kBootPath);
+  ASSERT_FALSE(m_Items.empty());
+  for (const sDialogItem& item : m_Items) {
+    if (item.kind == DialogItemKind::CheckBox || item.kind == DialogItemKind::RadioButton) {
+      EXPECT_GE(item.rect.w, DialogLabelWidth(item)) << Cp932ToUtf8(item.text) << ": its text inside the place it is clicked";
+    }
+    if (item.kind != DialogItemKind::Static || item.text.empty()) continue;
+    std::vector<std::string> lines;
+    for (std::string_view line : DialogTextLines(item.text, item.rect.w)) lines.push_back(Cp932ToUtf8(std::string(line)));
+    // The note is wider than the group box: it breaks between two words.
+    EXPECT_EQ(lines, (std::vector<std::string>{"詳細な設定は環境設定ファイル「System.ini」で行って", "下さい。"}));
+  }
 }
 
 TEST_F(BootSettingsTest, AChoiceThatCannotBeKeptHoldsForThisRunAndIsToldOnce) {

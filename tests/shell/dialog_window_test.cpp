@@ -318,13 +318,12 @@ TEST_F(DialogWindowTest, TheStageDialogListsTheStagesAndADoubleClickChoosesOne) 
   Drive({at.x + 5, at.y + 270}, [&] { chosen = OpenStageDialog(buffer); },
         [&] {
           Picture("dialog_open_stage.png");
-          // Rows: [..], then the two stages; the second row is the newer or the first by name.
+          // Rows: [..], then the two stages by name: the third row is the second stage.
           const int rowY = at.y + 3 + 19 + 18 * 3 / 2 + 2 + 2 * 14 + 6;
           Click({at.x + 60, rowY}, true);
         });
   EXPECT_EQ(chosen, 1);
-  const std::string path = buffer;
-  EXPECT_TRUE(path == "data\\stg4\\first.stg4_1" || path == "data\\stg4\\second.stg4_1") << path;
+  EXPECT_STREQ(buffer, "data\\stg4\\second.stg4_1");
 
   // Escape cancels and changes nothing.
   std::memset(buffer, 'x', 4);
@@ -342,10 +341,10 @@ TEST_F(DialogWindowTest, TheFileListIsWorkedWithKeysAloneInFullScreen) {
   std::int32_t chosen = -1;
   Drive({kFileDialog.x + 5, kFileDialog.y + 270}, [&] { chosen = OpenStageDialog(buffer); },
         [&] {
-          // From the name field round past the buttons to the list; down past [..] and the newer
-          // stage to the older one.
+          // From the name field round past the buttons to the list; down past [..] to the first
+          // stage by name, the older one.
           for (int i = 0; i < 3; ++i) Key(XK_Tab);
-          for (int i = 0; i < 3; ++i) Key(XK_Down);
+          for (int i = 0; i < 2; ++i) Key(XK_Down);
           Picture("dialog_open_stage_keys.png");
           Key(XK_Return);
         });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -246,6 +247,90 @@ TEST_F(WindowTest, AReplayPlaysInTheWindowWithTheDigestsItHasHeadless) {
   const std::vector<std::string> headless = lines(suite / "fall.digests");
   ASSERT_FALSE(headless.empty());
   EXPECT_EQ(lines(list), headless);
+}
+
+// A hash of the window's picture; 0 when it cannot be read.
+std::uint64_t PictureHash(::Display* x, Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x, w, &a)) return 0;
+  XImage* image = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return 0;
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < a.height; ++y)
+    for (int px = 0; px < a.width; ++px) hash = (hash ^ (XGetPixel(image, px, y) & 0xFFFFFF)) * 1099511628211ull;
+  XDestroyImage(image);
+  return hash;
+}
+
+// True when the window shows the same picture twice a fifth of a second apart: a fade has ended.
+bool Settled(::Display* x, Window w) {
+  const std::uint64_t before = PictureHash(x, w);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return before != 0 && PictureHash(x, w) == before;
+}
+
+void HoldKey(::Display* x, Window w, KeySym sym, bool down) {
+  XSetInputFocus(x, w, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), down ? True : False, 0);
+  XFlush(x);
+}
+
+TEST_F(WindowTest, TheSamplesTitleAndSlotListShowWholeInTheWindow) {
+  if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
+  cPlayerProcess player(m_Folder / "game", {}, WindowEnv());
+  ASSERT_TRUE(player.Started());
+  Window w = 0;
+  ASSERT_TRUE(Within(20000, [&] { return (w = FindGameWindow(m_X)) != 0 && WindowColours(m_X, w) > 8; }))
+      << "no title came up";
+  ASSERT_TRUE(Within(20000, [&] { return Settled(m_X, w); })) << "the title never stood still";
+  EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_title_window.png"));
+  const std::uint64_t title = PictureHash(m_X, w);
+  // つづきから: the list of save slots over the title. The game reads its keys once a frame: each is
+  // held for a few frames.
+  for (KeySym key : {XK_Down, XK_z}) {
+    HoldKey(m_X, w, key, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    HoldKey(m_X, w, key, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(Within(20000, [&] { return PictureHash(m_X, w) != title && Settled(m_X, w); })) << "no slot list";
+  EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_slot_list_window.png"));
+  PressCloseButton(m_X, w);
+  EXPECT_EQ(player.Wait(30), 0);
+}
+
+TEST_F(WindowTest, TheFirstStagesSignShowsItsWindowWholeInTheWindow) {
+  if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
+  const std::string trace = (m_Folder / "trace.txt").string();
+  cPlayerProcess player(m_Folder / "game", {"data\\stg4\\w01-1.stg4", "--trace", trace, "--trace-state"},
+                        WindowEnv());
+  ASSERT_TRUE(player.Started());
+  Window w = 0;
+  ASSERT_TRUE(Within(20000, [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
+  auto lines = [&] { return headless_run::StateLines(headless_run::Lines(trace)); };
+  auto playing = [&] { return headless_run::Find(headless_run::Lines(trace), "play state 2 play") >= 0; };
+  ASSERT_TRUE(Within(30000, playing)) << "the stage does not start";
+  // The screen's left edge where the sign's window stood when it was pushed against it, and a point
+  // the window covers, before the sign is touched.
+  const unsigned long edge = WindowPixel(m_X, w, 2, 300);
+  const unsigned long inside = WindowPixel(m_X, w, 150, 300);
+  // Right to the sign, which stands between the hero and the stone that keeps the walkers off.
+  HoldKey(m_X, w, XK_Right, true);
+  const bool reached = Within(20000, [&] {
+    const std::vector<headless_run::StateLine> l = lines();
+    return !l.empty() && l.back().x1 >= 490;
+  });
+  HoldKey(m_X, w, XK_Right, false);
+  ASSERT_TRUE(reached) << "the hero did not walk";
+  const std::size_t touched = lines().size();
+  ASSERT_TRUE(Within(20000, [&] { return lines().size() >= touched + 30; }));
+  EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_first_sign_window.png"));
+  EXPECT_NE(WindowPixel(m_X, w, 150, 300), inside) << "the sign's window shows";
+  EXPECT_EQ(WindowPixel(m_X, w, 2, 300), edge) << "the sign's window keeps off the screen's edge";
+  PressCloseButton(m_X, w);
+  EXPECT_EQ(player.Wait(30), 0);
+  for (const headless_run::StateLine& l : lines()) ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
 }
 
 // The windows mapped on the screen, in order, from the root's structure events read so far.

@@ -2,9 +2,12 @@
 // where it stores the name, and the limits of the name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/host/text_codec.h"
+#include "platform/ui/dialog_draw.h"
 #include "platform/ui/dialog_loop.h"
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/keyboard_hook.h"
@@ -39,6 +42,7 @@ class NameEntryDialogTest : public WindowThreadTest {
         m_Shown = w->ItemText(kNameEntryField);
         w->GetSel(kNameEntryField, &m_SelStart, &m_SelEnd);
         m_Position = w->OuterRect();
+        m_Items = w->Items();
       }
       return answer;
     });
@@ -53,6 +57,7 @@ class NameEntryDialogTest : public WindowThreadTest {
   std::int32_t m_SelStart = -1;
   std::int32_t m_SelEnd = -1;
   ScreenRect m_Position;
+  std::vector<sDialogItem> m_Items;
 };
 
 TEST_F(NameEntryDialogTest, FromTheOptionsTheCurrentNameIsShownSelectedAndTheTypedNameStored) {
@@ -111,6 +116,20 @@ TEST_F(NameEntryDialogTest, ClosingOrEscapeKeepsTheName) {
   Request("type:ZZ");
   EXPECT_EQ(m_Shown, "");
   EXPECT_EQ(g_Option.m_RankName, "OLD");
+}
+
+TEST_F(NameEntryDialogTest, TheLabelReadsOnOneLineBesideTheNameField) {
+  g_SceneManager.m_TitleChoice = kTitleOption;
+  Request("close");
+  const auto label = std::find_if(m_Items.begin(), m_Items.end(),
+                                  [](const sDialogItem& item) { return item.text == SJ("登録名(3文字まで)"); });
+  const auto field = std::find_if(m_Items.begin(), m_Items.end(),
+                                  [](const sDialogItem& item) { return item.id == kNameEntryField; });
+  ASSERT_NE(label, m_Items.end());
+  ASSERT_NE(field, m_Items.end());
+  EXPECT_EQ(DialogTextLines(label->text, label->rect.w).size(), 1u);
+  EXPECT_LT(label->rect.x + label->rect.w, field->rect.x);
+  EXPECT_LE(field->rect.x + field->rect.w, m_Position.w) << "the field stays inside the dialog";
 }
 
 }  // namespace

@@ -136,6 +136,22 @@ TEST_F(PlayRunTest, SpikesAndARunningOutTimeLimitKillTheHero) {
   }
 }
 
+TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
+  UseSampleGame();
+  // Play begins about frame 170: the hero walks to the welcome sign and stays there twenty seconds.
+  const fs::path input = m_Folder / "input.txt";
+  std::ofstream(input) << "180 RIGHT\n225\n";
+  ASSERT_EQ(Run({"--headless", "--frames", "1400", "--input", input.string(), "data\\stg4\\w01-1.stg4", "--trace",
+                 Trace(), "--trace-state"}),
+            0);
+  const std::vector<StateLine> lines = StateLines(Lines(Trace()));
+  ASSERT_EQ(lines.size(), 1400u);
+  // The sign stands at x 480 to 512 of the stage, the stone that keeps the walkers off from 544.
+  EXPECT_LT(lines[230].x1, 512);
+  EXPECT_GT(lines[230].x2, 480);
+  for (const StateLine& l : lines) ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
+}
+
 TEST_F(PlayRunTest, TheHeroDropsThroughACoinOntoTheLiftAndStaysThere) {
   UseSampleGame();
   ASSERT_EQ(Run({"--headless", "--frames", "300", "data\\stg4\\stomp.stg4", "--trace", Trace(), "--trace-state"}), 0);

@@ -26,7 +26,7 @@ std::string ChainInput() {
   std::ostringstream keys;
   keys << "40 DOWN\n42\n44 DOWN\n46\n48 DOWN\n50\n52 Z\n54\n";
   for (int f = 300; f < 1100; f += 40) keys << f << " RIGHT\n" << f + 20 << " RIGHT Z\n" << f + 34 << " RIGHT\n";
-  keys << "1100 RIGHT\n1170\n1200 F3\n1202\n1250 V\n1252\n1280 Z\n1282\n1320 Z\n1322\n";
+  keys << "1100 RIGHT\n1210\n1240 F3\n1242\n1290 V\n1292\n1320 Z\n1322\n1360 Z\n1362\n";
   return keys.str();
 }
 
@@ -50,10 +50,10 @@ TEST_F(StageClearRunTest, AChainIsClearedRankedWithF3ShownAndItsRankingFileLoade
     SCOPED_TRACE(a.name);
     const std::string result = (m_Folder / "result.png").string();
     const std::string ranking = (m_Folder / "ranking.png").string();
-    ASSERT_EQ(Run({"--headless", "--seed", "7", "--frames", "1470", "--input", input.string(), "--answer",
+    ASSERT_EQ(Run({"--headless", "--seed", "7", "--frames", "1510", "--input", input.string(), "--answer",
                    "open-stage=data\\stg4\\w01-1.stg4_000", "--answer", std::string("name-entry=type:") + a.name,
-                   "--trace", Trace(a.trace), "--trace-state", "--shot", "1190:" + result, "--shot",
-                   "1230:" + ranking}),
+                   "--trace", Trace(a.trace), "--trace-state", "--shot", "1230:" + result, "--shot",
+                   "1270:" + ranking}),
               0);
     const std::vector<std::string> trace = Lines(Trace(a.trace));
     const std::vector<std::string> states = PlayStates(trace);

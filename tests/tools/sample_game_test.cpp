@@ -219,6 +219,16 @@ TEST_F(SampleGameTest, EveryFileTheProjectNamesLoads) {
   EXPECT_EQ(NewReportLines(), "");
 }
 
+// The text windows, the save-slot list and the ranking panel copy bmp\Window.bmp from its top-left at
+// their own sizes: a pattern that changes down the picture would end differently in each of them.
+TEST_F(SampleGameTest, TheWindowPictureLooksAlikeWhereverAWindowEnds) {
+  const std::optional<cBitmap> window = LoadBmpFile("bmp\\Window.bmp");
+  ASSERT_TRUE(window);
+  for (int y = 0; y < window->Height(); ++y)
+    for (int x = 0; x < window->Width(); ++x)
+      ASSERT_EQ(window->PixelIndex(x, y), window->PixelIndex(0, y % 4)) << x << ", " << y;
+}
+
 // The world map's stage entries, the challenge names and the chain all name stage files that exist.
 TEST_F(SampleGameTest, EveryStageTheGameStartsExists) {
   cWorldMap map;

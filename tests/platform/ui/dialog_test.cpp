@@ -1,5 +1,6 @@
 // Modal dialogs without a window: the bound controls, the edit's limits as keys and typed text
-// change it, the keyboard hook's copies, mouse clicks, and the answers of headless runs.
+// change it, the keyboard hook's copies, mouse clicks, the answers of headless runs, and how the
+// dialog is drawn.
 #include "platform/ui/dialog.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,35 @@ TEST_F(DialogTest, TheDialogIsDrawnOverTheFrame) {
   EXPECT_EQ(frame[face], 0xFFD4D0C8u);
   const std::size_t caption = static_cast<std::size_t>(outer.y + 5) * 640 + static_cast<std::size_t>(outer.x + outer.w - 8);
   EXPECT_EQ(frame[caption], 0xFF0A246Au);
+}
+
+TEST(DialogDrawTest, AChoiceOfOneIsMarkedRoundAndACheckBoxSquare) {
+  constexpr DialogItemTemplate items[] = {
+      {1, DialogItemKind::RadioButton, "A", 10, 10, 30, 10, true},
+      {2, DialogItemKind::RadioButton, "B", 50, 10, 30, 10},
+      {3, DialogItemKind::CheckBox, "C", 10, 30, 30, 10, true},
+  };
+  cDialogWindow window({3, 100, 50, false, items}, {});
+  window.SetCheck(1, 1);
+  std::vector<std::uint32_t> frame(320 * 200, 0xFF102030u);
+  DrawDialogWindow(window, {frame.data(), 320, 200, 320});
+  // The top-left of the 13-dot place of an item's mark, in the frame.
+  auto mark = [&](std::int32_t id) {
+    const ScreenRect r = window.Item(id)->rect;
+    const ScreenRect c = window.ClientRect();
+    return std::pair{c.x + r.x, c.y + r.y + (r.h - 13) / 2};
+  };
+  auto at = [&](std::pair<std::int32_t, std::int32_t> m, int dx, int dy) {
+    return frame[static_cast<std::size_t>((m.second + dy) * 320 + m.first + dx)];
+  };
+  constexpr std::uint32_t kFace = 0xFFD4D0C8u, kShadow = 0xFF808080u, kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
+  const auto a = mark(1), b = mark(2), c = mark(3);
+  EXPECT_EQ(at(a, 0, 0), kFace) << "a round mark leaves its corner to the face";
+  EXPECT_EQ(at(a, 0, 5), kShadow) << "its ring's left";
+  EXPECT_EQ(at(a, 5, 5), kBlack) << "the chosen one's dot";
+  EXPECT_EQ(at(a, 4, 4), kWhite) << "a round dot";
+  EXPECT_EQ(at(b, 5, 5), kWhite) << "no dot on the other";
+  EXPECT_EQ(at(c, 0, 0), kShadow) << "a check box stays square";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/host/box_sink.h"
 #include "platform/host/game_files.h"
 #include "platform/host/input_devices.h"
+#include "platform/host/text_codec.h"
 #include "platform/host/trace.h"
 #include "platform/ui/dialog_draw.h"
 #include "platform/ui/dialog_loop.h"
@@ -78,21 +79,32 @@ void Enter(cDialogWindow& w, const char* name) {
   Key(w, VK_RETURN);
 }
 
-TEST_F(FileDialogWindowTest, TheListShowsFoldersThenTheMatchingFilesNewestFirst) {
+TEST_F(FileDialogWindowTest, TheListShowsFoldersThenTheMatchingFilesEachByName) {
   std::vector<std::string> entries;
   std::string folder;
   Run(Request(FileDialogKind::kOpen), [&](cDialogWindow& w) {
     entries = w.Item(kList)->entries;
     folder = w.ItemText(1100);
   });
-  EXPECT_EQ(entries, (std::vector<std::string>{"[..]", "[sub]", "b.rpl4_2", "a.stg4_1"}));
+  // b is the newer of the two: the name decides, not the time.
+  EXPECT_EQ(entries, (std::vector<std::string>{"[..]", "[sub]", "a.stg4_1", "b.rpl4_2"}));
   EXPECT_EQ(folder, "\\data\\stg4");
+
+  // Letters in either case alike, runs of digits by their value, a double-byte character by its
+  // bytes (the trail byte of "ア" is a capital A); a file written last takes its place by name.
+  for (const char* name : {"w1-10.stg4_1", "W1-2.stg4_1", "w1-02b.stg4_1", "Zed.stg4_1", "セ.stg4_1", "ア.stg4_1",
+                           "Alpha/x.stg4_1", "beta/x.stg4_1", "aa.stg4_1"})
+    WriteHostFile(std::string("data/stg4/") + name, "x");
+  Run(Request(FileDialogKind::kOpen), [&](cDialogWindow& w) { entries = w.Item(kList)->entries; });
+  EXPECT_EQ(entries, (std::vector<std::string>{"[..]", "[Alpha]", "[beta]", "[sub]", "a.stg4_1", "aa.stg4_1",
+                                               "b.rpl4_2", "W1-2.stg4_1", "w1-02b.stg4_1", "w1-10.stg4_1",
+                                               "Zed.stg4_1", SJ("ア.stg4_1"), SJ("セ.stg4_1")}));
 }
 
 TEST_F(FileDialogWindowTest, AFileIsChosenByNameOrFromTheList) {
   EXPECT_EQ(Run(Request(FileDialogKind::kOpen), [](cDialogWindow& w) { Enter(w, "a.stg4_1"); }),
             "data\\stg4\\a.stg4_1");
-  // Tab to the list, down through [..] and [sub] to the newest file, Enter.
+  // Tab to the list, down through [..] and [sub] to the first file, Enter.
   EXPECT_EQ(Run(Request(FileDialogKind::kOpen),
                 [](cDialogWindow& w) {
                   DeliverDialogKey(w, VK_SHIFT, true);
@@ -100,10 +112,10 @@ TEST_F(FileDialogWindowTest, AFileIsChosenByNameOrFromTheList) {
                   DeliverDialogKey(w, VK_SHIFT, false);
                   ASSERT_EQ(w.Focus(), kList);
                   for (int i = 0; i < 3; ++i) Key(w, VK_DOWN);
-                  EXPECT_EQ(w.ItemText(kName), "b.rpl4_2") << "the list's choice fills the name";
+                  EXPECT_EQ(w.ItemText(kName), "a.stg4_1") << "the list's choice fills the name";
                   Key(w, VK_RETURN);
                 }),
-            "data\\stg4\\b.rpl4_2");
+            "data\\stg4\\a.stg4_1");
   // A double click on a folder enters it; one on a file chooses it.
   EXPECT_EQ(Run(Request(FileDialogKind::kOpen),
                 [](cDialogWindow& w) {
@@ -139,7 +151,7 @@ TEST_F(FileDialogWindowTest, TheListIsWorkedWithKeysAlone) {
                   for (int i = 0; i < 4; ++i) Key(w, VK_DOWN);
                   Key(w, VK_RETURN);
                 }),
-            "data\\stg4\\a.stg4_1");
+            "data\\stg4\\b.rpl4_2");
   EXPECT_EQ(outline, 0xFF000000u) << "the focus outline on the first row";
   // Enter on the list with nothing chosen is the default button: it opens what the field names.
   EXPECT_EQ(Run(Request(FileDialogKind::kOpen),
