@@ -23,10 +23,13 @@ constexpr int kOperandBytes = 40;
 
 enum eObject { kObjMy, kObjTarget, kObjPlayer, kObjSys };
 
+// Every token is looked up in several tables: the first character rules out most names before the
+// whole of one is measured and compared.
 template <std::size_t N>
 int FindName(const std::array<const char*, N>& names, std::string_view token) {
+  if (token.empty()) return -1;
   for (std::size_t i = 0; i < N; ++i)
-    if (token == names[i]) return static_cast<int>(i);
+    if (token[0] == names[i][0] && token == names[i]) return static_cast<int>(i);
   return -1;
 }
 
