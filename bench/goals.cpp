@@ -94,6 +94,9 @@ const GoalRow kGoals[] = {
      eGoalOn::kRatioAtMost, 8.0, "us"},
     {"heaviest pixel effect of a frame", "^(ScreenRotation|ScreenLens|Rotate|RotateZoom|Mosaic|Blur)/|^ChangeColour/Direct3D$",
      "us_effect|us_frame", "us_memcpy", 0, "memcpy", "", eRatio::kShare, eGoalOn::kRatioAtMost, 8.0, "us"},
+    {"code text of 100,000 terms, 1,000 of its terms (a sum, a row of groups)", "^CodeGrowth/",
+     "us_1000_terms_at_100000", "us_1000_terms_at_1000", 0, "a text of 1,000 terms", "", eRatio::kShare,
+     eGoalOn::kRatioAtMost, 2.0, "us"},
 };
 // clang-format on
 

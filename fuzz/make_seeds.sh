@@ -57,6 +57,14 @@ text code arith 'C1 = 3 + 4 * 2 - (7 % 3)'
 text code fields 'tg.hp = my.hp / 2 + rand(1, 6)'
 text code system 'sys.life = life + pl.time - scrlx * score'
 text code vars 'S12 = C1 = v3 = -1234567'
+# Long texts of 40,000 terms: what a text costs grows with its length, not with its square.
+long_text() {  # long_text TARGET NAME HEAD PART TIMES: HEAD, then PART TIMES times
+  mkdir -p "$seeds/$1"
+  awk -v head="$3" -v part="$4" -v times="$5" 'BEGIN { printf "%s", head; for (i = 0; i < times; i++) printf "%s", part }' \
+    > "$seeds/$1/$2"
+}
+long_text code long_sum 'C1 = 1' ' + 1' 39999
+long_text code long_groups '(1)' ' (1)' 39999
 text message_text codes '#C5 and #S12_3Z. and #c1_P. score'
 text message_text lines $'line one\r\nline two #C255_9ZP.'
 text input_script keys $'0\n30 RIGHT\n45 RIGHT Z\n60 joy0=0,32768,0x1\n90 # end\n'

@@ -1,5 +1,6 @@
 // The entry of the code language and its first stage: parentheses and function calls are evaluated
 // and replaced by their values in the text until a flat statement is left.
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,22 @@ constexpr int kMaxParenDepth = 64;
 
 constexpr std::size_t kNone = std::string::npos;
 
+// The flat statements being written, one after the other for the texts open in the recursion: each
+// owns the end of the buffer from where it started, and gives it back when it returns. A value takes
+// the place of its parenthesis as the statement is written, so a text is read once however many
+// parentheses it has. The room is kept from evaluation to evaluation.
+thread_local std::string t_Flat;
+
 std::int32_t Parens(std::string_view text, cCharaBase& self, int depth);
 
-// S[from .. to] replaced by the value in decimal.
-void Splice(std::string& s, std::size_t from, std::size_t to, std::int32_t value) {
-  s.replace(from, to - from + 1, std::to_string(value));
+void AppendDecimal(std::string& s, std::int32_t value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  s.append(digits, end);
 }
 
 // The ")" that closes the "(" just before from, or kNone when the text ends first.
-std::size_t FindPartner(const std::string& s, std::size_t from) {
+std::size_t FindPartner(std::string_view s, std::size_t from) {
   int depth = 0;
   for (std::size_t j = from; j < s.size(); ++j) {
     if (s[j] == '(') {
@@ -41,7 +49,7 @@ std::size_t FindPartner(const std::string& s, std::size_t from) {
 
 // The call of function name whose "(" is at open: its arguments are evaluated as they close, empty
 // ones skipped. The closing ")" and the value, or kNone after an error.
-std::size_t EvalCall(const std::string& s, std::size_t open, std::string_view name, cCharaBase& self, int depth,
+std::size_t EvalCall(std::string_view s, std::size_t open, const char* name, cCharaBase& self, int depth,
                      std::int32_t& value) {
   std::int32_t args[2] = {0, 0};
   int count = 0;
@@ -55,14 +63,14 @@ std::size_t EvalCall(const std::string& s, std::size_t open, std::string_view na
       --nesting;
     } else if (nesting == 0 && (c == ',' || c == ')')) {
       if (j > argStart) {
-        const std::int32_t v = Parens(std::string_view(s).substr(argStart, j - argStart), self, depth + 1);
+        const std::int32_t v = Parens(s.substr(argStart, j - argStart), self, depth + 1);
         if (count < 2) args[count] = v;
         ++count;
       }
       argStart = j + 1;
       if (c != ')') continue;
       if (count != 2) {
-        ErrMesBox(SJ("関数 %s の引数が不正です！").c_str(), std::string(name).c_str());
+        ErrMesBox(SJ("関数 %s の引数が不正です！").c_str(), name);
         g_CodeError = 1;
         return kNone;
       }
@@ -70,9 +78,72 @@ std::size_t EvalCall(const std::string& s, std::size_t open, std::string_view na
       return j;
     }
   }
-  ErrMesBox(SJ("関数 %s で\")\"が見つかりません！").c_str(), std::string(name).c_str());
+  ErrMesBox(SJ("関数 %s で\")\"が見つかりません！").c_str(), name);
   g_CodeError = 1;
   return kNone;
+}
+
+// The function a name stands for, or null.
+const char* FunctionNamed(std::string_view name) {
+  for (const char* f : CodeFunctionNames)
+    if (name == f) return f;
+  return nullptr;
+}
+
+// Writes the flat statement of text at the end of flat: the text as it stands with each parenthesis
+// that opens a word, and each call, replaced by its value in decimal. False after an error that
+// ends the text.
+bool Flatten(std::string_view text, cCharaBase& self, int depth, std::string& flat) {
+  std::size_t word = flat.size();  // where the current word starts in flat
+  // The first "(" of the current word once met, and the function the word up to it names: only
+  // that "(" may open a call, and once a value stands at the word's start no name is a function.
+  std::size_t nameEnd = kNone;
+  const char* function = nullptr;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == ' ') {
+      flat += c;
+      word = flat.size();
+      nameEnd = kNone;
+      ++i;
+      continue;
+    }
+    if (c != '(') {
+      flat += c;
+      ++i;
+      continue;
+    }
+    if (flat.size() == word) {
+      const std::size_t partner = FindPartner(text, i + 1);
+      if (partner == kNone) {
+        ErrMesBox("%s", SJ("\")\"が見つかりません！").c_str());
+        g_CodeError = 1;
+        return false;
+      }
+      const std::int32_t value = Parens(text.substr(i + 1, partner - i - 1), self, depth + 1);
+      AppendDecimal(flat, value);
+      i = partner + 1;
+      continue;
+    }
+    if (nameEnd == kNone) {
+      nameEnd = flat.size();
+      function = FunctionNamed(std::string_view(flat).substr(word, nameEnd - word));
+    }
+    // A "(" inside a word that names no function stays in the statement as it is.
+    if (function == nullptr) {
+      flat += c;
+      ++i;
+      continue;
+    }
+    std::int32_t value = 0;
+    const std::size_t close = EvalCall(text, i, function, self, depth, value);
+    if (close == kNone) return false;
+    flat.resize(word);
+    AppendDecimal(flat, value);
+    nameEnd = kNone;
+    i = close + 1;
+  }
+  return true;
 }
 
 std::int32_t Parens(std::string_view text, cCharaBase& self, int depth) {
@@ -80,47 +151,14 @@ std::int32_t Parens(std::string_view text, cCharaBase& self, int depth) {
     g_CodeError = 1;
     return 0;
   }
-  // Values are spliced into a copy of the text; one without parentheses is a statement already.
+  // A text without parentheses is a statement already.
   if (text.find('(') == std::string_view::npos) return EvalCodeStatement(text, self);
-  std::string s(text);
-  std::size_t w = 0;
-  // The terminating zero counts as a position, which is neither a space nor "(".
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == ' ') {
-      w = ++i;
-      continue;
-    }
-    if (s[i] != '(') {
-      ++i;
-      continue;
-    }
-    if (i == w) {
-      const std::size_t partner = FindPartner(s, i + 1);
-      if (partner == kNone) {
-        ErrMesBox("%s", SJ("\")\"が見つかりません！").c_str());
-        g_CodeError = 1;
-        return 0;
-      }
-      Splice(s, w, partner, Parens(std::string_view(s).substr(i + 1, partner - i - 1), self, depth + 1));
-      i = w;
-      continue;
-    }
-    // A "(" inside a word: a call when the word up to its first "(" names a function; otherwise
-    // the parenthesis stays in the statement as it is.
-    const std::string_view name = std::string_view(s).substr(w, s.find('(', w) - w);
-    bool isFunction = false;
-    for (const char* f : CodeFunctionNames) isFunction = isFunction || name == f;
-    if (!isFunction) {
-      ++i;
-      continue;
-    }
-    std::int32_t value = 0;
-    const std::size_t close = EvalCall(s, i, name, self, depth, value);
-    if (close == kNone) return 0;
-    Splice(s, w, close, value);
-    i = w;
-  }
-  return EvalCodeStatement(s, self);
+  std::string& flat = t_Flat;
+  const std::size_t base = flat.size();
+  std::int32_t value = 0;
+  if (Flatten(text, self, depth, flat)) value = EvalCodeStatement(std::string_view(flat).substr(base), self);
+  flat.resize(base);
+  return value;
 }
 
 }  // namespace

@@ -23,10 +23,13 @@ constexpr int kOperandBytes = 40;
 
 enum eObject { kObjMy, kObjTarget, kObjPlayer, kObjSys };
 
+// Every token is looked up in several tables: the first character rules out most names before the
+// whole of one is measured and compared.
 template <std::size_t N>
 int FindName(const std::array<const char*, N>& names, std::string_view token) {
+  if (token.empty()) return -1;
   for (std::size_t i = 0; i < N; ++i)
-    if (token == names[i]) return static_cast<int>(i);
+    if (token[0] == names[i][0] && token == names[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -177,27 +180,34 @@ bool cStatement::Resolve(std::string_view token, eObject object) {
   return true;
 }
 
+// One pass a level. The operands kept so far are packed at the front of the list, so that the list as
+// the rule sees it, reduced from its first element again after each operation, is always
+// m_Operands[0 .. kept) followed by m_Operands[read .. size): the first operator of the level left in
+// it is the next one the pass meets.
 std::int32_t cStatement::Reduce() {
   std::int32_t result = 0;
   bool operated = false;
+  std::size_t size = m_Operands.size();
   for (std::int32_t level = 0; level <= 2; ++level) {
-    for (;;) {
-      std::size_t at = 0;
-      while (at < m_Operands.size() &&
-             (m_Operands[at].m_Kind != kCodeOperator ||
-              OperatorPrecedence[static_cast<std::size_t>(m_Operands[at].m_Operator)] != level))
-        ++at;
-      if (at == m_Operands.size()) break;
-      const int size = static_cast<int>(m_Operands.size());
+    std::size_t kept = 0;
+    for (std::size_t read = 0; read < size;) {
+      const cCodeOperand& token = m_Operands[read];
+      if (token.m_Kind != kCodeOperator || OperatorPrecedence[static_cast<std::size_t>(token.m_Operator)] != level) {
+        if (kept != read) m_Operands[kept] = token;
+        ++kept;
+        ++read;
+        continue;
+      }
+      const int listSize = static_cast<int>(kept + (size - read));
       // An operator without an operand on one side reaches past the list.
-      if (at == 0 || at + 1 == m_Operands.size()) {
-        ReportBadVectorIndex(at == 0 ? -1 : size, size, kOperandBytes);
+      if (kept == 0 || read + 1 == size) {
+        ReportBadVectorIndex(kept == 0 ? -1 : listSize, listSize, kOperandBytes);
         g_CodeError = 1;
         return 0;
       }
-      const cCodeOperand& left = m_Operands[at - 1];
-      const cCodeOperand& right = m_Operands[at + 1];
-      const std::int32_t op = m_Operands[at].m_Operator;
+      const cCodeOperand& left = m_Operands[kept - 1];
+      const cCodeOperand& right = m_Operands[read + 1];
+      const std::int32_t op = token.m_Operator;
       if ((op == 4 || op == 5) && right.m_Value == 0) {
         ErrMesBox(SJ("0除算が行われました！(%s)").c_str(), std::string(m_Text).c_str());
         g_CodeError = 1;
@@ -214,13 +224,13 @@ std::int32_t cStatement::Reduce() {
       operated = true;
       cCodeOperand merged;
       merged.m_Value = result;
-      m_Operands[at - 1] = merged;
-      m_Operands.erase(m_Operands.begin() + static_cast<std::ptrdiff_t>(at),
-                       m_Operands.begin() + static_cast<std::ptrdiff_t>(at + 2));
+      m_Operands[kept - 1] = merged;
+      read += 2;
     }
+    size = kept;
   }
   if (operated) return result;
-  return m_Operands.empty() ? 0 : m_Operands.back().m_Value;
+  return size == 0 ? 0 : m_Operands[size - 1].m_Value;
 }
 
 }  // namespace
