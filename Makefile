@@ -64,8 +64,9 @@ test-tsan: build-tsan
 ASAN_SKIP := ReplaySuiteTest|SettingsSweep|ReplayRunTest.AnAttemptSavedWithF1
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
-	# The short form of the mutation runs: one damaged copy of a file of each kind.
-	FILTER='$(MUTATION_SHORT)' JOBS=$(JOBS) FAILURES=build-asan/mutation_failures bash scripts/mutation_runs.sh 1
+	# The short form of the mutation runs: one damaged copy of a file of each kind (a FIFO in a file's
+	# place is played by the tests).
+	FILTER='$(MUTATION_SHORT)' FIFOS=0 JOBS=$(JOBS) FAILURES=build-asan/mutation_failures bash scripts/mutation_runs.sh 1
 
 # Every file of the sample game damaged MUTATIONS times, each damaged game played by the sanitizer
 # build (scripts/mutation_runs.sh); `make test` runs the short form over the files of MUTATION_SHORT.
