@@ -67,12 +67,15 @@ test-tsan: build-tsan
 	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/shell_tests --gtest_filter='HeadlessRun*:GameLoop*:MainWindowClose*:TalkRun*' --gtest_brief=1
 
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
-# longer: they run in the normal build alone, which keeps the sanitizer run's cost down.
-ASAN_SKIP := ReplaySuiteTest|SettingsSweep|ReplayRunTest.AnAttemptSavedWithF1
+# longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the
+# runs of things in place of the game's files and of files planted as hard links, which look at
+# waits, memory and what is written (the readers themselves run in the sanitizer build's own tests).
+ASAN_SKIP := ReplaySuiteTest|SettingsSweep|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
-	# The short form of the mutation runs: one damaged copy of a file of each kind.
-	FILTER='$(MUTATION_SHORT)' JOBS=$(JOBS) FAILURES=build-asan/mutation_failures bash scripts/mutation_runs.sh 1
+	# The short form of the mutation runs: one damaged copy of a file of each kind (a FIFO in a file's
+	# place is played by the tests).
+	FILTER='$(MUTATION_SHORT)' FIFOS=0 JOBS=$(JOBS) FAILURES=build-asan/mutation_failures bash scripts/mutation_runs.sh 1
 
 # Every file of the sample game damaged MUTATIONS times, each damaged game played by the sanitizer
 # build (scripts/mutation_runs.sh); `make test` runs the short form over the files of MUTATION_SHORT.

@@ -14,6 +14,13 @@
 # asks the launcher. A file under default\ is played with data\ removed, so the first-run copy
 # takes it.
 #
+# With FIFOS=1, each file and run is played once more with a FIFO in the file's place, which must be
+# taken as a file that cannot be read, never waited on.
+#
+# In every run the report log, the player's own files and their temporary names (the name with
+# ".tmp") are second names (hard links) of files in the sandbox outside the game folder: the player
+# must write none of them through, so those files must hold what they held before.
+#
 # A run passes when it exits cleanly or after an error box. It fails on a crash, a sanitizer report,
 # any other exit status, no exit within TIME_LIMIT seconds, or a file written outside the game
 # folder (each game folder lies four folders deep in a sandbox that is searched afterwards). The
@@ -22,14 +29,34 @@
 #
 # Environment: BUILD (default build-asan, as `make build-asan` makes it), JOBS (runs at once,
 # default 3), TIME_LIMIT (seconds a run, default 60), SEED (default 1), FAILURES (default
-# mutation_failures), FILTER (an extended regular expression: only the game files it matches).
+# mutation_failures), FILTER (an extended regular expression: only the game files it matches),
+# FIFOS (default 1; 0 leaves out the runs with a FIFO).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 self="$root/scripts/mutation_runs.sh"
 
-# One run: ID FILE MODE SEED, with WORK, BUILD and TIME_LIMIT in the environment. Writes the
-# run's result line into WORK/results/ID.
+# The files the player writes (and, all but the report log, reads).
+PLAYER_FILES=(Report_Game.txt user_data/Option.dat user_data/Boot.dat user_data/story/Story01.dat
+  user_data/challenge/Challenge.dat user_data/challenge/c03.rkg)
+
+# Makes each of the player's files in GAME, and its temporary name, a second name of a file in
+# OUTSIDE (the file's bytes as they are, or bytes of its own), each file's copy kept beside it.
+link_player_files() {
+  local game=$1 outside=$2 name file flat
+  mkdir -p "$outside"
+  for file in "${PLAYER_FILES[@]}"; do
+    for name in "$file" "$file.tmp"; do
+      flat=${name//\//_}
+      if [[ -f $game/$name ]]; then mv "$game/$name" "$outside/$flat"; else echo "outside $flat" >"$outside/$flat"; fi
+      cp "$outside/$flat" "$outside/$flat.kept"
+      [[ -e $game/$name ]] || ln "$outside/$flat" "$game/$name"
+    done
+  done
+}
+
+# One run: ID FILE MODE SEED, with WORK, BUILD and TIME_LIMIT in the environment. SEED "fifo" puts
+# a FIFO in the file's place. Writes the run's result line into WORK/results/ID.
 run_one() {
   local id=$1 file=$2 mode=$3 seed=$4
   local box="$WORK/runs/$id" game="$WORK/runs/$id/a/b/c/game"
@@ -39,7 +66,15 @@ run_one() {
   # Boot.dat is read only when System.ini leaves the renderer to the launcher.
   if [[ $mode == boot ]]; then sed -i 's/^Direct3D=1/Direct3D=2/' "$game/System.ini"; fi
   local kind
-  kind=$("$BUILD/tools/mutate_file" "$WORK/base/$file" "$game/$file" "$seed")
+  if [[ $seed == fifo ]]; then
+    kind=fifo
+    rm -f "$game/$file"
+    mkfifo "$game/$file"
+    seed=0
+  else
+    kind=$("$BUILD/tools/mutate_file" "$WORK/base/$file" "$game/$file" "$seed")
+  fi
+  link_player_files "$game" "$box/outside"
 
   local stage=${STAGES[$((seed % ${#STAGES[@]}))]}
   if [[ $file =~ stg4/([^/.]+)\.stg4 ]]; then stage=${BASH_REMATCH[1]}; fi
@@ -74,19 +109,25 @@ run_one() {
   fi
   # Anything but the run's own files beside the game folder was written through the game.
   local strays
-  strays=$(find "$box" -mindepth 1 -path "$game" -prune -o -path "$box/xdg" -prune -o \
+  strays=$(find "$box" -mindepth 1 -path "$game" -prune -o -path "$box/xdg" -prune -o -path "$box/outside" -prune -o \
     ! -path "$box/a" ! -path "$box/a/b" ! -path "$box/a/b/c" \
     ! -path "$box/trace.txt" ! -path "$box/stdout.txt" ! -path "$box/stderr.txt" -print)
-  if [[ -n $strays ]]; then verdict=fail why="written outside the game folder: ${strays//$'\n'/ }"; fi
+  if [[ -n $strays ]]; then verdict=fail why="${why:+$why; }written outside the game folder: ${strays//$'\n'/ }"; fi
+  local linked
+  for linked in "$box"/outside/*.kept; do
+    if ! cmp -s "$linked" "${linked%.kept}"; then
+      verdict=fail why="${why:+$why; }written through a second name: $(basename "${linked%.kept}")"
+    fi
+  done
 
   if [[ $verdict == fail ]]; then
     local keep="$FAILURES/$id"
     mkdir -p "$keep"
-    cp "$game/$file" "$keep/$(basename "$file")" 2>/dev/null || true
+    [[ -p $game/$file ]] || cp "$game/$file" "$keep/$(basename "$file")" 2>/dev/null || true
     cp "$box/stderr.txt" "$box/trace.txt" "$keep/" 2>/dev/null || true
     {
       echo "file: $file"
-      echo "damage: $kind (mutate_file SEED $seed)"
+      if [[ $kind == fifo ]]; then echo "damage: a FIFO in its place"; else echo "damage: $kind (mutate_file SEED $seed)"; fi
       echo "why: $why"
       printf 'command: player -C GAME'
       printf ' %q' "${args[@]}"
@@ -111,6 +152,7 @@ export FAILURES=${FAILURES:-$root/mutation_failures}
 jobs=${JOBS:-3}
 seed0=${SEED:-1}
 filter=${FILTER:-.}
+fifos=${FIFOS:-1}
 for program in player tools/make_sample_game tools/mutate_file; do
   [[ -x $BUILD/$program ]] || { echo "mutation_runs: no $BUILD/$program (make build-asan)" >&2; exit 2; }
 done
@@ -181,6 +223,12 @@ while read -r file; do
       printf '%06d %s %s %s\n' "$n" "$file" "$mode" "$seed"
     done
   done
+  if ((fifos)); then
+    for mode in $modes; do
+      n=$((n + 1))
+      printf '%06d %s %s fifo\n' "$n" "$file" "$mode"
+    done
+  fi
 done < <(cd "$base" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | grep -E -- "$filter") >"$WORK/runs.txt"
 
 echo "mutation_runs: $files files, $n runs, $jobs at once, $TIME_LIMIT s each at most ($BUILD)"

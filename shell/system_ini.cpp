@@ -19,6 +19,9 @@ namespace {
 constexpr int kMaxLines = 10000;
 // Key and value each have a 2048-byte buffer: 2047 bytes of text and the NUL.
 constexpr std::size_t kPartBufferText = 2047;
+// Bytes read at most. Parts longer than their buffers are read past, so the lines alone do not bound
+// the reading; a file longer than this is taken as one that ended early, as damaged.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{16} << 20;
 
 constexpr const char* kExitKey = "Exit";
 
@@ -85,12 +88,27 @@ void ApplyValue(SystemIni& ini, int k, const sPart& value) {
 
 enum class KeyEnd { Value, Ignored, Valid, Invalid };
 
+// The file byte by byte, its end met after kMaxFileBytes at the latest.
+class cIniBytes {
+ public:
+  explicit cIniBytes(std::FILE* file) : m_File(file) {}
+  int Next() {
+    if (m_Left == 0) return EOF;
+    --m_Left;
+    return std::fgetc(m_File);
+  }
+
+ private:
+  std::FILE* m_File;
+  std::uint64_t m_Left = kMaxFileBytes;
+};
+
 // Reads one key part. Value: '=' was met; Ignored: a line without '='; Valid: "Exit" or a NUL byte
 // ended the file as it should; Invalid: the file ended first.
-KeyEnd ReadKey(std::FILE* file, sPart& key) {
+KeyEnd ReadKey(cIniBytes& file, sPart& key) {
   key.Clear();
   for (;;) {
-    const int c = std::fgetc(file);
+    const int c = file.Next();
     if (c == EOF) return KeyEnd::Invalid;
     switch (c) {
       case '=':
@@ -112,10 +130,10 @@ KeyEnd ReadKey(std::FILE* file, sPart& key) {
 
 // Reads one value part up to and including the byte that ends it. The end of the file ends it too;
 // the next key part then finds the file ended.
-void ReadValue(std::FILE* file, sPart& value) {
+void ReadValue(cIniBytes& file, sPart& value) {
   value.Clear();
   for (;;) {
-    const int c = std::fgetc(file);
+    const int c = file.Next();
     if (c == EOF || c == ' ' || c == '\t' || c == '/' || c == '\r' || c == '\n' || c == '\0') return;
     value.Append(static_cast<char>(c));
   }
@@ -145,10 +163,11 @@ void SetSystemIniDefaults(SystemIni& ini, const SystemIniKeys& keys) {
 std::int32_t ReadSystemIni(const char* path, SystemIni& ini, const SystemIniKeys& keys) {
   GameFile file = OpenGameFile(path ? path : "", "rb");
   if (!file) return 0;
+  cIniBytes bytes(file.get());
   sPart key;
   sPart value;
   for (int line = 0; line < kMaxLines; ++line) {
-    switch (ReadKey(file.get(), key)) {
+    switch (ReadKey(bytes, key)) {
       case KeyEnd::Valid:
         return 1;
       case KeyEnd::Invalid:
@@ -158,7 +177,7 @@ std::int32_t ReadSystemIni(const char* path, SystemIni& ini, const SystemIniKeys
       case KeyEnd::Value:
         break;
     }
-    ReadValue(file.get(), value);
+    ReadValue(bytes, value);
     ApplyValue(ini, KeyPosition(key, keys), value);
   }
   return 1;

@@ -75,23 +75,16 @@ void cMidiFile::Create(const std::string& name) {
     ReportLogAndLog("Midi %s Create %s", m_Name.c_str(), SJ("ファイルが開けません").c_str());
     return;
   }
-  std::fseek(file.get(), 0, SEEK_END);
-  const long size = std::ftell(file.get());
-  std::fseek(file.get(), 0, SEEK_SET);
-  if (size < 0) {
+  const GameFileBytes whole = ReadWholeGameFile(file.get(), kMidiMaxFileBytes);
+  if (whole.result == WholeFileRead::kTooLarge) {
+    ReportTooLarge(whole.size);
+    return;
+  }
+  if (whole.result != WholeFileRead::kRead) {
     ReportLogAndLog("Midi %s Create %s", m_Name.c_str(), SJ("ファイルが開けません").c_str());
     return;
   }
-  if (static_cast<std::uint64_t>(size) > kMidiMaxFileBytes) {
-    ReportTooLarge(static_cast<std::uint64_t>(size));
-    return;
-  }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size), 0);
-  // A read that stops early leaves the rest zero, and zeros are refused or end a track like any
-  // other damage.
-  const std::size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file.get());
-  data.resize(got);
-  if (auto image = Init(data)) m_Image = std::move(*image);
+  if (auto image = Init(whole.bytes)) m_Image = std::move(*image);
 }
 
 std::optional<std::vector<std::uint8_t>> cMidiFile::Init(std::span<const std::uint8_t> data) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 
 #include "platform/host/game_files.h"
 
@@ -158,13 +157,9 @@ std::optional<cBitmap> DecodeBmp(std::span<const std::uint8_t> file) {
 
 std::optional<cBitmap> LoadBmpFile(std::string_view gamePath) {
   if (gamePath.empty()) return std::nullopt;
-  std::optional<GameFileInfo> info = StatGameFile(gamePath);
-  if (!info || info->isDirectory || info->size > kMaxBitmapFileBytes) return std::nullopt;
   GameFile file = OpenGameFile(gamePath, "rb");
   if (!file) return std::nullopt;
-  std::vector<std::uint8_t> bytes(info->size);
-  std::size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
-  // The file may have changed size since it was looked at: only what was read counts.
-  bytes.resize(read);
-  return DecodeBmp(bytes);
+  const GameFileBytes whole = ReadWholeGameFile(file.get(), kMaxBitmapFileBytes);
+  if (whole.result != WholeFileRead::kRead) return std::nullopt;
+  return DecodeBmp(whole.bytes);
 }

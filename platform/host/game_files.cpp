@@ -1,11 +1,15 @@
 #include "platform/host/game_files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "platform/host/text_codec.h"
@@ -131,25 +135,112 @@ bool FolderWithinGame(const fs::path& folder) {
 // A mode that changes the file: everything but plain reading.
 bool WritesTo(const char* mode) { return mode[0] != 'r' || std::strchr(mode, '+') != nullptr; }
 
-// fopen for a mode that writes, without following a link: the folder must lie in the game folder
-// once its links are followed, and the file itself is opened only when it is no link at all. A
-// link planted in the game's place (a log, a save) must never make the game overwrite what it leads
-// to.
-std::FILE* OpenForWriting(const fs::path& host, const char* mode) {
-  if (!FolderWithinGame(host.parent_path())) return nullptr;
-  int flags = O_NOFOLLOW | O_CLOEXEC;
-  const bool both = std::strchr(mode, '+') != nullptr;
-  switch (mode[0]) {
-    case 'r': flags |= O_RDWR; break;
-    case 'w': flags |= (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': flags |= (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default: return nullptr;
+// Every open of a game file: no descriptor is handed on to a child, and nothing waits for a FIFO's
+// other end or a device to be ready. What opened is looked at before a byte moves.
+constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// Names tried for a temporary file before a save gives up: the first is the plain one, the others
+// carry a random part, so only a name planted on purpose, again and again, could be in the way.
+constexpr int kTemporaryAttempts = 16;
+
+// fd, a file just opened, when it is a regular file: back in blocking mode, its status in info.
+// Anything else is closed, and -1.
+int KeepRegular(int fd, struct stat& info) {
+  if (fd < 0) return -1;
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
   }
-  const int fd = open(host.c_str(), flags, 0666);
+  return fd;
+}
+
+std::FILE* OpenStream(int fd, const char* mode) {
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, mode);
   if (!file) close(fd);
   return file;
+}
+
+// The random part of a temporary name. Without the kernel's random numbers the names still differ
+// from one try to the next.
+std::uint32_t TemporaryNumber() {
+  static std::atomic<std::uint32_t> s_Tries{0};
+  std::uint32_t number = 0;
+  if (getrandom(&number, sizeof number, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof number))
+    number = static_cast<std::uint32_t>(getpid()) * 0x9E3779B9u;
+  return number ^ s_Tries.fetch_add(1);
+}
+
+// A new, empty file beside target, made exclusively (nothing that exists is opened, a link neither)
+// and open for writing; its name in made. -1 when none could be made.
+int CreateBeside(const fs::path& target, fs::path& made) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    fs::path name = target;
+    if (attempt == 0) {
+      name += ".tmp";
+    } else {
+      char suffix[24];
+      std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(TemporaryNumber()));
+      name += suffix;
+    }
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      made = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// A new, empty file in target's place, open for writing: made beside it, then renamed over it, so
+// whatever else the old name linked to is left alone. -1 when it could not be done.
+int ReplaceWithNewFile(const fs::path& target) {
+  fs::path temporary;
+  const int fd = CreateBeside(target, temporary);
+  if (fd < 0) return -1;
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// fopen for a mode that writes, without following a link: the folder must lie in the game folder
+// once its links are followed, and the file itself is opened only when it is no link at all. A
+// link planted in the game's place (a log, a save) must never make the game overwrite what it leads
+// to, and neither may a hard link: a file with other names is never written into. Nothing is
+// emptied before the file is known to be the game's own.
+std::FILE* OpenForWriting(const fs::path& host, const char* mode) {
+  if (!FolderWithinGame(host.parent_path())) return nullptr;
+  int flags = kOpenFlags | O_NOFOLLOW;
+  const bool both = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r': flags |= O_RDWR; break;
+    case 'w': flags |= (both ? O_RDWR : O_WRONLY) | O_CREAT; break;
+    case 'a': flags |= (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return nullptr;
+  }
+  struct stat info;
+  int fd = KeepRegular(open(host.c_str(), flags, 0666), info);
+  if (fd < 0) return nullptr;
+  if (info.st_nlink > 1) {
+    close(fd);
+    if (mode[0] != 'w') return nullptr;
+    fd = ReplaceWithNewFile(host);
+  } else if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return OpenStream(fd, mode);
+}
+
+// fopen for plain reading: an existing regular file, links followed.
+std::FILE* OpenForReading(const fs::path& host, const char* mode) {
+  struct stat info;
+  return OpenStream(KeepRegular(open(host.c_str(), O_RDONLY | kOpenFlags), info), mode);
 }
 
 struct sFileId {
@@ -162,6 +253,36 @@ std::optional<sFileId> IdOf(const fs::path& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
   return sFileId{info.st_dev, info.st_ino};
+}
+
+// Copies the file from into the new file to. From is opened as every game file is read (it may have
+// changed since its folder was listed): what is no regular file by then is left out, not copied.
+bool CopyRegularFile(const fs::path& from, const fs::path& to) {
+  const int fd = open(from.c_str(), O_RDONLY | kOpenFlags);
+  if (fd < 0) return false;
+  struct stat info;
+  const int in = KeepRegular(fd, info);
+  if (in < 0) return true;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 07777);
+  bool copied = out >= 0;
+  char buffer[1 << 16];
+  while (copied) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; copied && done < got;) {
+      const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put > 0) done += put;
+      copied = put > 0;
+    }
+  }
+  close(in);
+  if (out >= 0 && close(out) != 0) copied = false;
+  return copied;
 }
 
 // Copies the contents of the folder source into the new, empty folder target. Links are followed
@@ -193,7 +314,7 @@ bool CopyFolderContents(const fs::path& source, const fs::path& target, const sF
       copying.pop_back();
       if (!copied) return false;
     } else if (fs::is_regular_file(status)) {
-      if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) return false;
+      if (!CopyRegularFile(from, to)) return false;
     }
     // Devices, pipes and sockets are not game files and are not copied.
   }
@@ -257,12 +378,81 @@ GameFile OpenGameFile(std::string_view path, const char* mode) {
   if (mode == nullptr || *mode == '\0') return nullptr;
   const std::optional<fs::path> host = *mode == 'r' ? ResolveGamePath(path) : ResolveGamePathForWrite(path);
   if (!host) return nullptr;
-  GameFile file(WritesTo(mode) ? OpenForWriting(*host, mode) : std::fopen(host->c_str(), mode));
-  if (!file) return nullptr;
-  // glibc opens a folder for reading; the game means files only.
+  return GameFile(WritesTo(mode) ? OpenForWriting(*host, mode) : OpenForReading(*host, mode));
+}
+
+GameFile OpenGameFileToAppend(std::string_view path) {
+  const std::optional<fs::path> host = ResolveGamePath(path);
+  if (!host || !FolderWithinGame(host->parent_path())) return nullptr;
   struct stat info;
-  if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
-  return file;
+  int fd = KeepRegular(open(host->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | kOpenFlags), info);
+  if (fd < 0) return nullptr;
+  if (info.st_nlink > 1) {
+    close(fd);
+    fd = ReplaceWithNewFile(*host);
+  }
+  return GameFile(OpenStream(fd, "ab"));
+}
+
+GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes) {
+  GameFileBytes out;
+  struct stat info;
+  if (!file || fstat(fileno(file), &info) != 0 || std::fseek(file, 0, SEEK_SET) != 0) return out;
+  out.size = static_cast<std::uint64_t>(info.st_size);
+  if (out.size > maxBytes) {
+    out.result = WholeFileRead::kTooLarge;
+    return out;
+  }
+  try {
+    // One byte more than the file holds, so its end is seen without growing; a file that grows
+    // while it is read grows the buffer, up to one byte past the bound.
+    out.bytes.resize(static_cast<std::size_t>(out.size) + 1);
+    std::size_t used = 0;
+    for (;;) {
+      used += std::fread(out.bytes.data() + used, 1, out.bytes.size() - used, file);
+      if (used < out.bytes.size() || used > maxBytes) break;
+      out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{used} * 2, maxBytes + 1)));
+    }
+    if (used > maxBytes) {
+      out.size = used;
+      out.bytes = {};
+      out.result = WholeFileRead::kTooLarge;
+      return out;
+    }
+    out.bytes.resize(used);
+    out.size = used;
+  } catch (const std::bad_alloc&) {
+    out.bytes = {};
+    return out;
+  }
+  if (std::ferror(file)) {
+    out.bytes = {};
+    return out;
+  }
+  out.result = WholeFileRead::kRead;
+  return out;
+}
+
+cGameFileReplacement::cGameFileReplacement(std::string_view path) {
+  const std::optional<fs::path> host = ResolveGamePathForWrite(path);
+  if (!host || !FolderWithinGame(host->parent_path())) return;
+  m_File.reset(OpenStream(CreateBeside(*host, m_Temporary), "wb"));
+  if (m_File) m_Target = *host;
+}
+
+cGameFileReplacement::~cGameFileReplacement() {
+  if (!m_File) return;
+  m_File.reset();
+  unlink(m_Temporary.c_str());
+}
+
+bool cGameFileReplacement::Commit() {
+  if (!m_File) return false;
+  bool written = std::fflush(m_File.get()) == 0;
+  written = std::fclose(m_File.release()) == 0 && written;
+  if (written && std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0) return true;
+  unlink(m_Temporary.c_str());
+  return false;
 }
 
 std::optional<GameFileInfo> StatGameFile(std::string_view path) {

@@ -10,7 +10,11 @@
 // Reads follow symbolic links. Writes (every open mode but plain reading, and the folder, rename and
 // removal operations) do not: the folders on the way must lie in the game folder once their links
 // are followed, and a file is never written through a link of its own, so a link planted in place
-// of a log or a save cannot make the game overwrite what it leads to.
+// of a log or a save cannot make the game overwrite what it leads to. Nor is a file written that has
+// other names (hard links): one of them may lie outside the game folder.
+//
+// Only regular files are opened, and opening never waits: a FIFO, a socket, a device or a folder in
+// a file's place is a file that does not open.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -40,8 +44,49 @@ struct GameFileCloser {
 };
 using GameFile = std::unique_ptr<std::FILE, GameFileCloser>;
 
-// fopen with a game path. Modes beginning with 'r' open an existing file; the others create it.
+// fopen with a game path. Modes beginning with 'r' open an existing file; the others create it. A
+// file that has other links is never written through: "w" modes put a new file in its name's place
+// (made exclusively beside it, then renamed over it), the other writing modes refuse it.
 GameFile OpenGameFile(std::string_view path, const char* mode);
+
+// An existing file opened to add to its end, as the logs add their lines; null when there is none.
+// One that has other links is not written through: a new, empty file takes its name.
+GameFile OpenGameFileToAppend(std::string_view path);
+
+// A whole open file read into memory, bounded by what its kind can hold.
+enum class WholeFileRead { kRead, kTooLarge, kFailed };
+struct GameFileBytes {
+  WholeFileRead result = WholeFileRead::kFailed;
+  std::vector<std::uint8_t> bytes;  // the file, when it was read
+  std::uint64_t size = 0;           // its size as it stood; past maxBytes when it grew while read
+};
+// The file from its start: kTooLarge (and no bytes) when it holds more than maxBytes, kFailed when a
+// read failed or memory ran out.
+GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
+
+// A file written whole under a temporary name beside its target, then put in the target's place.
+// The temporary file is made new and exclusively, under a name nobody else holds (a taken name is
+// passed over, never written into), and the rename replaces the target's name only: a link there
+// is replaced, and what it linked to stays as it was.
+class cGameFileReplacement {
+ public:
+  explicit cGameFileReplacement(std::string_view path);
+  // A file never put in place is removed.
+  ~cGameFileReplacement();
+  cGameFileReplacement(const cGameFileReplacement&) = delete;
+  cGameFileReplacement& operator=(const cGameFileReplacement&) = delete;
+
+  // The temporary file; null when it could not be made.
+  std::FILE* File() const { return m_File.get(); }
+  // Flushes and closes the file and renames it over the target: true when all of it worked; else
+  // the temporary file is removed and the target is as it was.
+  bool Commit();
+
+ private:
+  GameFile m_File;
+  std::filesystem::path m_Temporary;
+  std::filesystem::path m_Target;
+};
 
 struct GameFileInfo {
   bool isDirectory = false;

@@ -18,13 +18,6 @@ namespace {
 std::recursive_mutex s_LogLock;
 bool s_LogFirstLineDone = false;
 
-// Opens an existing log for appending ("rt+" and a seek to the end); null when it does not open.
-GameFile OpenForAppend(const std::string& path) {
-  GameFile file = OpenGameFile(path, "r+b");
-  if (file) std::fseek(file.get(), 0, SEEK_END);
-  return file;
-}
-
 void AppendLine(std::FILE* file, std::string_view text) {
   std::string line = Cp932ToUtf8(text);
   line += '\n';
@@ -36,7 +29,7 @@ void AppendLine(std::FILE* file, std::string_view text) {
 int ReportAndLogText(const std::string& text, bool box) {
   {
     std::lock_guard lock(s_LogLock);
-    GameFile file = OpenForAppend(g_ReportPath);
+    GameFile file = OpenGameFileToAppend(g_ReportPath);
     if (!file) return 0;
     AppendLine(file.get(), text);
     Log(text);
@@ -57,7 +50,7 @@ int ReportLogOpen(const std::string& path) {
 
 int ReportLogText(std::string_view text) {
   std::lock_guard lock(s_LogLock);
-  GameFile file = OpenForAppend(g_ReportPath);
+  GameFile file = OpenGameFileToAppend(g_ReportPath);
   if (!file) return 0;
   AppendLine(file.get(), text);
   return 1;
@@ -104,7 +97,7 @@ void Log(std::string_view text) {
   std::lock_guard lock(s_LogLock);
   if (!g_LogEnabled) return;
   // The first line of a run starts the file afresh; later lines append.
-  GameFile file = s_LogFirstLineDone ? OpenForAppend(g_LogFileName) : OpenGameFile(g_LogFileName, "wb");
+  GameFile file = s_LogFirstLineDone ? OpenGameFileToAppend(g_LogFileName) : OpenGameFile(g_LogFileName, "wb");
   s_LogFirstLineDone = true;
   if (file) AppendLine(file.get(), text);
 }

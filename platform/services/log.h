@@ -1,6 +1,8 @@
 #pragma once
 // The report log Report_Game.txt, always on, and the debug log EC_Game.txt, off in this system.
 // Every line opens the file, appends and closes it, so the file is complete whatever happens next.
+// Each open looks at what stands at the name: only a regular file is written, and one that has
+// other links (a hard link planted in the game folder) is replaced by a new file, not written into.
 // Lines are code page 932 texts and are written as UTF-8 with LF ends. One lock keeps lines from
 // several threads whole.
 #include <string>

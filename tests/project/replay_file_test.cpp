@@ -2,6 +2,8 @@
 // the refusals (damaged, no hero) that leave the player's records alone, and the save-as dialog's
 // proposed name.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,7 @@
 #include "project/save_data.h"
 #include "tests/project/chara_item_fixture.h"
 #include "tests/project/stage_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -261,10 +264,15 @@ TEST_F(ReplayFileTest, RefusedReplaysLeaveThePlayersRecordsAlone) {
 TEST_F(ReplayFileTest, AFailedWriteKeepsTheReplayThatWasThere) {
   ASSERT_EQ(m_Record.WriteReplayFile("keep.rpl4_556", m_Stage, m_Header, m_Progress), 1);
   const std::string before = ReadHostFile("keep.rpl4_556");
-  cReplayRecord other;
-  // A folder in the way of the temporary file stands for a disk that takes no more.
-  std::filesystem::create_directory(m_Folder / "keep.rpl4_556.tmp");
-  EXPECT_EQ(other.WriteReplayFile("keep.rpl4_556", m_Stage, m_Header, m_Progress), 0);
+  // A file size limit makes the writes fail as a full disk does.
+  const int result = RunInChild([this] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    cReplayRecord other;
+    return other.WriteReplayFile("keep.rpl4_556", m_Stage, m_Header, m_Progress) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadHostFile("keep.rpl4_556"), before);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -188,8 +189,10 @@ TEST_F(MainWindowRequestTest, ASavedReplayIsChosenAndWritten) {
 
 TEST_F(MainWindowRequestTest, AReplayThatCannotBeWrittenIsToldOnceAndClosesInOrder) {
   SetFileDialogAnswerer([](const FileDialogRequest&) -> std::optional<std::string> { return "mine.rpl4_556"; });
-  // A folder stands where the file being written would go.
-  std::filesystem::create_directories("user_data/rpl4/mine.rpl4_556.tmp");
+  // A file stands where the replays' folder would be: nothing can be written in it.
+  std::filesystem::remove_all("user_data/rpl4");
+  std::filesystem::create_directories("user_data");
+  std::ofstream("user_data/rpl4") << "no folder";
   g_SaveData.m_StageName = "c1.";
   EXPECT_FALSE(OnGameThread<bool>([] { return SendDialogRequest(WM_GAME_SAVEREPLAY, 0); }));
   const std::string words = "user_data\\rpl4\\mine.rpl4_556 の保存に失敗しました！";

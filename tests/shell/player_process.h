@@ -2,6 +2,7 @@
 // The real player program, started as a child process for the end-to-end tests: its arguments, a
 // private runtime folder (so parallel tests do not share the one-instance lock), and a bounded wait.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,10 +61,14 @@ class cPlayerProcess {
   std::optional<int> Poll() {
     if (m_Exit) return m_Exit;
     int status = 0;
-    if (waitpid(m_Pid, &status, WNOHANG) != m_Pid) return std::nullopt;
+    rusage usage{};
+    if (wait4(m_Pid, &status, WNOHANG, &usage) != m_Pid) return std::nullopt;
     m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m_PeakKilobytes = usage.ru_maxrss;
     return m_Exit;
   }
+  // The most memory it held at once (its peak resident set), in KiB, once it has ended.
+  long PeakKilobytes() const { return m_PeakKilobytes; }
   // Waits up to seconds (real time); the exit code, or nullopt when it still runs (it is then killed).
   std::optional<int> Wait(int seconds = 60) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -77,4 +82,5 @@ class cPlayerProcess {
  private:
   pid_t m_Pid = -1;
   std::optional<int> m_Exit;
+  long m_PeakKilobytes = 0;
 };

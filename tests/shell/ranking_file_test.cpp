@@ -1,6 +1,8 @@
 // The ranking file on disk: its name, its bytes, older and damaged files, and the play modes that
 // keep none.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include "platform/services/log.h"
 #include "shell/ranking.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/child_process.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/messages.h"
 
@@ -239,10 +242,15 @@ TEST_F(RankFileDiskTest, ASaveThatCannotBeWrittenFailsAndKeepsThePreviousFile) {
   // The user folder gone: nothing can be written.
   fs::remove_all(m_Folder / "user_data" / "story");
   EXPECT_EQ(SaveRankFile(file, 0, "c03."), 0);
-  // A temporary file that cannot be made (a folder in its place) fails the save, the file stays.
-  fs::create_directories(m_Folder / "user_data" / "challenge" / "c03.rkg.tmp");
+  // A file that cannot be written whole (a full disk) fails the save, and the file stays.
   file.m_Tables[0].Insert("new", 999);
-  EXPECT_EQ(SaveRankFile(file, 1, "c03."), 0);
+  const int result = RunInChild([&file] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    return SaveRankFile(file, 1, "c03.") == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadHostFile("user_data/challenge/c03.rkg"), before);
 }
 

@@ -3,6 +3,8 @@
 // in its ranking. Each is played once to write its files, then again with user_data read-only: every
 // failed save is told once, by a line in the report log and a box (in the save menu after its
 // refusal sound), and the files written before stay as they were, with nothing left beside them.
+// And the same files, with the launcher's and a replay's, written while each of their names, their
+// temporary names and the report log's are second names (hard links) of files outside the game.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -162,6 +164,128 @@ TEST_F(SaveFailureRunTest, FailedSavesAreToldOnceEachAndKeepTheFilesBefore) {
     ExpectStopOrder(trace);
   }
   EXPECT_EQ(Tree(Game() / "user_data"), before) << "the files before, as they were, and nothing beside them";
+}
+
+// Nothing held: the flow is in the arguments.
+std::string NoKeys() { return {}; }
+
+// F1 while the fall stage plays saves its replay.
+std::string ReplayKeys() {
+  std::ostringstream keys;
+  keys << "190 F1\n191\n";
+  return keys.str();
+}
+
+struct LinkCase {
+  const char* name;
+  std::string (*keys)();
+  int frames;
+  std::vector<std::string> args;
+  // The files the flow writes, under user_data.
+  std::vector<std::string> files;
+  // The renderer is left to the launcher, which writes the boot settings.
+  bool launcher;
+};
+
+const LinkCase kLinkCases[] = {
+    {"menu", MenuSaveKeys, 320, {}, {"story/Story01.dat"}, false},
+    {"options", OptionKeys, 260, {}, {"Option.dat"}, false},
+    {"ranking",
+     RankingKeys,
+     900,
+     {"--answer", "name-entry=type:ABC"},
+     {"challenge/c03.rkg", "challenge/Challenge.dat"},
+     false},
+    {"launcher", NoKeys, 10, {"--answer", "launcher=click:1003"}, {"Boot.dat"}, true},
+    {"replay",
+     ReplayKeys,
+     230,
+     {"--answer", "save-replay=user_data\\rpl4\\mine.rpl4_556", "data\\stg4\\fall.stg4"},
+     {"rpl4/mine.rpl4_556"},
+     false},
+};
+
+class HardLinkRunTest : public HeadlessRunTest {
+ protected:
+  void SetRenderer(char renderer) {
+    std::string ini = FileBytes(Game() / "System.ini");
+    const std::size_t at = ini.find("Direct3D=");
+    ASSERT_NE(at, std::string::npos);
+    ini[at + 9] = renderer;
+    std::ofstream(Game() / "System.ini", std::ios::binary | std::ios::trunc) << ini;
+  }
+  std::vector<std::string> Play(const LinkCase& c, const std::string& traceName) {
+    if (c.launcher) SetRenderer('2');
+    const fs::path keys = m_Folder / (std::string(c.name) + "_keys.txt");
+    std::ofstream(keys) << c.keys();
+    std::vector<std::string> args = {"--headless", "--seed", "7", "--frames", std::to_string(c.frames), "--input",
+                                     keys.string(), "--trace", Trace(traceName.c_str())};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args, 120, m_Folder / "stdout.txt"), 0) << c.name;
+    if (c.launcher) SetRenderer('1');
+    return Lines(Trace(traceName.c_str()));
+  }
+  // Gives game's file a second name: the file moves outside (its bytes as they are, or bytes of its
+  // own when there is none) and is linked back in. The outside bytes are kept for the check.
+  void LinkOut(const std::string& file, const std::string& outsideName) {
+    const fs::path inside = Game() / file;
+    const fs::path outside = m_Folder / "outside" / outsideName;
+    if (fs::exists(inside)) {
+      fs::rename(inside, outside);
+    } else {
+      std::ofstream(outside, std::ios::binary) << "outside " << outsideName;
+    }
+    fs::create_hard_link(outside, inside);
+    m_Outside[outsideName] = FileBytes(outside);
+  }
+  void ExpectOutsideKept() {
+    for (const auto& [name, bytes] : m_Outside) EXPECT_EQ(FileBytes(m_Folder / "outside" / name), bytes) << name;
+  }
+  // True when game's file is a file of its own, not the outside one.
+  bool OwnFile(const std::string& file, const std::string& outsideName) {
+    const fs::path inside = Game() / file;
+    return fs::is_regular_file(fs::symlink_status(inside)) && fs::file_size(inside) > 0 &&
+           !fs::equivalent(inside, m_Folder / "outside" / outsideName);
+  }
+
+  std::map<std::string, std::string> m_Outside;
+};
+
+TEST_F(HardLinkRunTest, NoFileIsWrittenThroughASecondName) {
+  UseSampleGame();
+  fs::create_directories(m_Folder / "outside");
+  for (const LinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.name);
+    Play(c, std::string(c.name) + "_written.txt");
+    for (const std::string& file : c.files) ASSERT_TRUE(fs::exists(Game() / "user_data" / file)) << file;
+  }
+  // Each written file, and its temporary name, as second names of files outside.
+  auto flat = [](std::string file) {
+    std::replace(file.begin(), file.end(), '/', '_');
+    return file;
+  };
+  for (const LinkCase& c : kLinkCases)
+    for (const std::string& file : c.files) {
+      LinkOut("user_data/" + file, flat(file));
+      LinkOut("user_data/" + file + ".tmp", flat(file) + ".tmp");
+    }
+  for (const LinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = std::string("Report_Game_") + c.name + ".txt";
+    LinkOut("Report_Game.txt", log);
+    const std::vector<std::string> trace = Play(c, std::string(c.name) + "_linked.txt");
+    // The replay's save dialog asks before it replaces the file, which is no failure.
+    EXPECT_EQ(Count(trace, "box エラー"), 0) << "every save worked";
+    EXPECT_TRUE(OwnFile("Report_Game.txt", log));
+    EXPECT_TRUE(FileBytes(Game() / "Report_Game.txt").starts_with("App : ver 556\n"));
+    for (const std::string& file : c.files) {
+      EXPECT_TRUE(OwnFile("user_data/" + file, flat(file))) << file << " written anew";
+      EXPECT_TRUE(fs::equivalent(Game() / "user_data" / (file + ".tmp"), m_Folder / "outside" / (flat(file) + ".tmp")))
+          << file << ".tmp left alone";
+    }
+    fs::remove(Game() / "Report_Game.txt");
+  }
+  ExpectOutsideKept();
 }
 
 }  // namespace

@@ -132,6 +132,20 @@ TEST_F(SystemIniTest, TheFileIsTakenAsReadAfterTenThousandLines) {
   EXPECT_EQ(ini.Bpp, 16);
 }
 
+// Over-long parts are read past, so a line can go on for ever: the reading stops after 16 MiB, and
+// a file whose end lies beyond is taken as one that ended early. A long file within it is read.
+TEST_F(SystemIniTest, AFileIsReadTo16MiBAtMost) {
+  const SystemIniKeys keys = TestKeys();
+  const std::string tail = "\nBpp=16\nExit\n";
+  for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{16} << 20) + 1}) {
+    SCOPED_TRACE(size);
+    WriteHostFile("System.ini", std::string(size - tail.size(), 'x') + tail);
+    SystemIni ini;
+    SetSystemIniDefaults(ini, keys);
+    EXPECT_EQ(ReadSystemIni("System.ini", ini, keys), size == (std::size_t{1} << 20) ? 1 : 0);
+  }
+}
+
 TEST_F(SystemIniTest, KeysAreMatchedByTheirPlaceInTheProjectsList) {
   // A project that renamed two keys, one of them to a name the default list gives another field,
   // a duplicate of a name (the first place counts) and a key past the six fields.

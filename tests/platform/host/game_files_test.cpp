@@ -1,8 +1,13 @@
 #include "platform/host/game_files.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -419,6 +424,191 @@ TEST_F(GameFilesTest, WritesDoNotFollowLinks) {
   EXPECT_TRUE(RenameGameFile("user_data\\own.txt", "Report_Game.txt"));
   EXPECT_FALSE(fs::is_symlink(m_Folder / "inner/Report_Game.txt"));
   EXPECT_EQ(ReadHostFile("outside/target.txt"), "precious");
+}
+
+// A thing in a game file's place that is no regular file: made at host, relative to the game folder.
+struct sNotAFile {
+  const char* name;
+  std::function<bool(const fs::path& host)> make;
+};
+
+bool MakeSocket(const fs::path& host) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  // Relative to the test's folder, the current one: a socket's path must be short.
+  const std::string path = fs::relative(host).string();
+  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}
+
+const sNotAFile kNotFiles[] = {
+    {"FIFO", [](const fs::path& host) { return mkfifo(host.c_str(), 0666) == 0; }},
+    {"link to /dev/zero",
+     [](const fs::path& host) {
+       std::error_code ec;
+       fs::create_symlink("/dev/zero", host, ec);
+       return !ec;
+     }},
+    {"folder", [](const fs::path& host) { return fs::create_directory(host); }},
+    {"socket", MakeSocket},
+};
+
+// Nothing but a regular file is opened, by any mode, and no open waits: a FIFO without a writer
+// would hold a blocking open for good. What stands there stays as it was.
+TEST_F(GameFilesTest, OnlyRegularFilesOpenAndNothingWaits) {
+  for (const sNotAFile& kind : kNotFiles) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(kind.make(m_Folder / "thing.dat"));
+    const fs::file_type before = fs::symlink_status(m_Folder / "thing.dat").type();
+    for (const char* mode : {"rb", "r", "wb", "ab", "r+b", "w+b", "a+b"})
+      EXPECT_FALSE(OpenGameFile("thing.dat", mode)) << mode;
+    EXPECT_FALSE(OpenGameFileToAppend("thing.dat"));
+    EXPECT_EQ(fs::symlink_status(m_Folder / "thing.dat").type(), before);
+    fs::remove(m_Folder / "thing.dat");
+  }
+}
+
+TEST_F(GameFilesTest, WholeReadsStopAtTheirBound) {
+  WriteHostFile("ten.dat", "0123456789");
+  WriteHostFile("empty.dat", "");
+  struct sCase {
+    const char* path;
+    std::uint64_t bound;
+    WholeFileRead result;
+    std::string bytes;
+    std::uint64_t size;
+  };
+  const sCase cases[] = {
+      {"ten.dat", 10, WholeFileRead::kRead, "0123456789", 10},
+      {"ten.dat", 1000, WholeFileRead::kRead, "0123456789", 10},
+      {"ten.dat", 9, WholeFileRead::kTooLarge, "", 10},
+      {"empty.dat", 0, WholeFileRead::kRead, "", 0},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.bound));
+    GameFile file = OpenGameFile(c.path, "rb");
+    ASSERT_TRUE(file);
+    const GameFileBytes whole = ReadWholeGameFile(file.get(), c.bound);
+    EXPECT_EQ(whole.result, c.result);
+    EXPECT_EQ(std::string(whole.bytes.begin(), whole.bytes.end()), c.bytes);
+    EXPECT_EQ(whole.size, c.size);
+  }
+  // A file that says it holds nothing and yet gives bytes (as the files of /proc do) is read to its
+  // end, and still only up to the bound.
+  std::FILE* status = std::fopen("/proc/self/status", "rb");
+  ASSERT_NE(status, nullptr);
+  GameFile owned(status);
+  const GameFileBytes whole = ReadWholeGameFile(status, 1 << 20);
+  EXPECT_EQ(whole.result, WholeFileRead::kRead);
+  EXPECT_EQ(std::string(whole.bytes.begin(), whole.bytes.begin() + 5), "Name:");
+  const GameFileBytes cut = ReadWholeGameFile(status, 16);
+  EXPECT_EQ(cut.result, WholeFileRead::kTooLarge);
+  EXPECT_TRUE(cut.bytes.empty());
+  EXPECT_GT(cut.size, 16u);
+}
+
+// The files outside the game folder, each with a second name inside it; their bytes before.
+class HardLinkTest : public GameFilesTest {
+ protected:
+  void SetUp() override {
+    GameFilesTest::SetUp();
+    fs::create_directories(m_Folder / "game/user_data");
+    fs::create_directories(m_Folder / "outside");
+  }
+  // A file outside, linked in at the game path's host path.
+  void Plant(const std::string& inside, const std::string& outside) {
+    WriteHostFile("outside/" + outside, "outside " + outside);
+    fs::create_hard_link(m_Folder / "outside" / outside, m_Folder / "game" / inside);
+  }
+  // Every outside file still holds its bytes; none has been replaced or written.
+  void ExpectOutsideKept() {
+    for (const auto& entry : fs::directory_iterator(m_Folder / "outside"))
+      EXPECT_EQ(ReadHostFile(fs::relative(entry.path(), m_Folder)), "outside " + entry.path().filename().string());
+  }
+  bool SameFile(const fs::path& a, const fs::path& b) { return fs::equivalent(m_Folder / a, m_Folder / b); }
+  ino_t Inode(const fs::path& relative) {
+    struct stat info {};
+    stat((m_Folder / relative).c_str(), &info);
+    return info.st_ino;
+  }
+};
+
+// A name with other links is never written into: a mode that makes the file anew replaces it, the
+// other writing modes refuse it, and an append puts a new file in its place. Reading it is fine.
+TEST_F(HardLinkTest, ANameWithOtherLinksIsReplacedNotWrittenThrough) {
+  Plant("log.txt", "log.txt");
+  Plant("user_data/Option.dat", "Option.dat");
+  Plant("appended.txt", "appended.txt");
+  fs::current_path(m_Folder / "game");
+
+  EXPECT_TRUE(OpenGameFile("log.txt", "rb"));
+  EXPECT_FALSE(OpenGameFile("user_data\\Option.dat", "r+b"));
+  EXPECT_FALSE(OpenGameFile("user_data\\Option.dat", "ab"));
+  {
+    GameFile file = OpenGameFile("log.txt", "wb");
+    ASSERT_TRUE(file);
+    std::fputs("new log", file.get());
+  }
+  {
+    GameFile file = OpenGameFileToAppend("appended.txt");
+    ASSERT_TRUE(file);
+    std::fputs("line", file.get());
+  }
+  ExpectOutsideKept();
+  EXPECT_EQ(ReadHostFile("game/log.txt"), "new log");
+  EXPECT_EQ(ReadHostFile("game/appended.txt"), "line");
+  EXPECT_FALSE(SameFile("game/log.txt", "outside/log.txt"));
+  EXPECT_EQ(HostEntries(m_Folder / "game"), (std::vector<std::string>{"appended.txt", "log.txt", "user_data"}));
+
+  // A file of the game's own is appended to and emptied in place.
+  const ino_t own = Inode("game/log.txt");
+  {
+    GameFile file = OpenGameFileToAppend("log.txt");
+    ASSERT_TRUE(file);
+    std::fputs("+", file.get());
+  }
+  EXPECT_EQ(ReadHostFile("game/log.txt"), "new log+");
+  EXPECT_TRUE(OpenGameFile("log.txt", "wb"));
+  EXPECT_EQ(ReadHostFile("game/log.txt"), "");
+  EXPECT_EQ(Inode("game/log.txt"), own);
+}
+
+// A save's temporary file is made new under a name nobody holds; the names in its way (a link to a
+// file outside, a folder) are passed over and left as they were, and the rename replaces the
+// target's name, not the file it links to.
+TEST_F(HardLinkTest, AReplacementTakesAFreeNameAndRenamesOverTheTarget) {
+  Plant("user_data/Option.dat", "Option.dat");
+  Plant("user_data/Option.dat.tmp", "Option.dat.tmp");
+  fs::create_directory(m_Folder / "game/user_data/Slot.dat.tmp");
+  fs::current_path(m_Folder / "game");
+
+  for (const char* path : {"user_data\\Option.dat", "user_data\\Slot.dat"}) {
+    SCOPED_TRACE(path);
+    cGameFileReplacement replacement(path);
+    ASSERT_NE(replacement.File(), nullptr);
+    std::fputs("written", replacement.File());
+    EXPECT_TRUE(replacement.Commit());
+  }
+  ExpectOutsideKept();
+  EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "written");
+  EXPECT_EQ(ReadHostFile("game/user_data/Slot.dat"), "written");
+  EXPECT_TRUE(SameFile("game/user_data/Option.dat.tmp", "outside/Option.dat.tmp"));
+  EXPECT_EQ(HostEntries(m_Folder / "game/user_data"),
+            (std::vector<std::string>{"Option.dat", "Option.dat.tmp", "Slot.dat", "Slot.dat.tmp"}));
+
+  // One given up, or whose rename fails (a folder at the target), leaves nothing of its own.
+  { cGameFileReplacement abandoned("user_data\\Option.dat"); }
+  fs::create_directory(m_Folder / "game/user_data/Folder.dat");
+  cGameFileReplacement refused("user_data\\Folder.dat");
+  ASSERT_NE(refused.File(), nullptr);
+  EXPECT_FALSE(refused.Commit());
+  EXPECT_EQ(HostEntries(m_Folder / "game/user_data"),
+            (std::vector<std::string>{"Folder.dat", "Option.dat", "Option.dat.tmp", "Slot.dat", "Slot.dat.tmp"}));
+  EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "written");
 }
 
 TEST_F(GameFilesTest, NoPathCrashesOrLeaves) {

@@ -1,5 +1,7 @@
 #include "platform/services/log.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -72,6 +74,48 @@ TEST_F(LogTest, LogsLinkedOutsideTheGameFolderAreNotWrittenThrough) {
   EXPECT_EQ(ReadHostFile("outside_report.txt"), "precious");
   EXPECT_EQ(ReadHostFile("outside_debug.txt"), "kept");
   EXPECT_TRUE(fs::is_symlink(m_Folder / "game/Report_Game.txt"));
+}
+
+// A log name that has a second name outside the game folder (a hard link) is not written through,
+// at the start nor at any later line: a new file takes the name, and the outside file stays as it
+// was. Both logs.
+TEST_F(LogTest, LogsWithOtherLinksAreReplacedNotWrittenThrough) {
+  namespace fs = std::filesystem;
+  WriteHostFile("outside_report.txt", "precious");
+  WriteHostFile("outside_debug.txt", "kept");
+  fs::create_directory(m_Folder / "game");
+  auto link = [&](const char* outside, const char* inside) {
+    fs::remove(m_Folder / "game" / inside);
+    fs::create_hard_link(m_Folder / outside, m_Folder / "game" / inside);
+  };
+  link("outside_report.txt", "Report_Game.txt");
+  link("outside_debug.txt", "EC_Game.txt");
+  fs::current_path(m_Folder / "game");
+  ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+  EXPECT_EQ(ReportLog("first"), 1);
+  LogInit(1, "EC_Game.txt");
+  Log("debug first");
+  // Linked again while the game runs: each line looks at the name anew.
+  link("outside_report.txt", "Report_Game.txt");
+  link("outside_debug.txt", "EC_Game.txt");
+  EXPECT_EQ(ReportLogAndLog("second"), 1);
+  LogInit(0, "EC_Game.txt");
+  EXPECT_EQ(ReadHostFile("outside_report.txt"), "precious");
+  EXPECT_EQ(ReadHostFile("outside_debug.txt"), "kept");
+  EXPECT_EQ(ReadHostFile("game/Report_Game.txt"), "second\n");
+  EXPECT_EQ(ReadHostFile("game/EC_Game.txt"), "second\n");
+  EXPECT_EQ(fs::hard_link_count(m_Folder / "outside_report.txt"), 1u);
+  EXPECT_EQ(fs::hard_link_count(m_Folder / "outside_debug.txt"), 1u);
+}
+
+// A FIFO in the log's place: no open waits for a reader; the log cannot be made, a line is dropped.
+TEST_F(LogTest, ALogThatIsAFifoNeitherOpensNorWaits) {
+  namespace fs = std::filesystem;
+  fs::remove(m_Folder / "Report_Game.txt");
+  ASSERT_EQ(mkfifo((m_Folder / "Report_Game.txt").c_str(), 0666), 0);
+  EXPECT_EQ(ReportLog("dropped"), 0);
+  EXPECT_EQ(ReportLogOpen("Report_Game.txt"), 0);
+  EXPECT_EQ(fs::status(m_Folder / "Report_Game.txt").type(), fs::file_type::fifo);
 }
 
 TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {

@@ -144,15 +144,12 @@ struct FailedSaveCase {
 
 TEST_F(RecordFileTest, FailedSaveReturnsZeroAndKeepsThePreviousFile) {
   const FailedSaveCase cases[] = {
-      {"temporary name taken by a folder", [](const fs::path& f) { fs::create_directory(f / "keep.dat.tmp"); }, "keep.dat",
-       false},
       {"target is a folder", [](const fs::path& f) { fs::create_directory(f / "dir.dat"); }, "dir.dat", false},
       {"folder missing", [](const fs::path&) {}, "nowhere\\keep.dat", false},
       {"a write that failed", [](const fs::path&) {}, "keep.dat", true},
   };
   for (const FailedSaveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(m_Folder / "keep.dat.tmp");
     fs::remove_all(m_Folder / "dir.dat");
     WriteHostFile("keep.dat", "previous");
     c.arrange(m_Folder);
@@ -163,6 +160,56 @@ TEST_F(RecordFileTest, FailedSaveReturnsZeroAndKeepsThePreviousFile) {
     EXPECT_EQ(record.SaveFile(c.path), 0);
     EXPECT_EQ(ReadHostFile("keep.dat"), "previous");
     EXPECT_EQ(FolderEntries(), before);
+  }
+}
+
+// Names in the save's way are passed over and kept, never written into: the usual temporary name
+// taken by a folder, or by a second name of a file outside the game folder, and the target itself
+// such a second name. The rename gives the target's name the new file.
+TEST_F(RecordFileTest, SaveWritesNoFileThatHasOtherLinks) {
+  fs::create_directory(m_Folder / "game");
+  WriteHostFile("outside.dat", "outside");
+  WriteHostFile("outside.tmp", "outside temporary");
+  fs::create_hard_link(m_Folder / "outside.dat", m_Folder / "game/linked.dat");
+  fs::create_hard_link(m_Folder / "outside.tmp", m_Folder / "game/linked.dat.tmp");
+  fs::create_directory(m_Folder / "game/keep.dat.tmp");
+  fs::current_path(m_Folder / "game");
+  for (const char* path : {"linked.dat", "keep.dat"}) {
+    SCOPED_TRACE(path);
+    cShortText record = Sample("new");
+    EXPECT_EQ(record.SaveFile(path), 1);
+    cShortText back;
+    ASSERT_EQ(back.LoadFile(path), 1);
+    EXPECT_EQ(back.m_Text, "new");
+  }
+  EXPECT_EQ(ReadHostFile("outside.dat"), "outside");
+  EXPECT_EQ(ReadHostFile("outside.tmp"), "outside temporary");
+  EXPECT_TRUE(fs::equivalent(m_Folder / "outside.tmp", m_Folder / "game/linked.dat.tmp"));
+  EXPECT_EQ(fs::hard_link_count(m_Folder / "outside.dat"), 1u);
+  EXPECT_TRUE(fs::is_directory(m_Folder / "game/keep.dat.tmp"));
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(m_Folder / "game")) entries.push_back(entry.path().filename());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"keep.dat", "keep.dat.tmp", "linked.dat", "linked.dat.tmp"}));
+}
+
+// A file longer than any of its kind is damaged, not read into memory: 1 GiB for the project's files
+// (a stage may fill the largest map), 64 MiB for the player's own.
+TEST_F(RecordFileTest, AFilePastTheBoundOfItsKindIsDamaged) {
+  struct sCase {
+    FileOwner owner;
+    std::uint64_t bound;
+  };
+  for (const sCase& c : {sCase{FileOwner::kProject, std::uint64_t{1} << 30}, sCase{FileOwner::kPlayer, 64u << 20}}) {
+    SCOPED_TRACE(c.bound);
+    // A sparse file: its length costs no disk.
+    WriteHostFile("big.dat", "");
+    fs::resize_file(m_Folder / "big.dat", c.bound + 1);
+    RecordReadFile file = OpenRecordRead("big.dat", c.owner);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Damaged());
+    EXPECT_EQ(file->Size(), 0u);
+    CloseRecordFile(file);
   }
 }
 

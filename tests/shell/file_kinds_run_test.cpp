@@ -1,0 +1,221 @@
+// Things that are no regular files in the place of the game's files, played from outside: the real
+// player, headless on a copy of the sample game, with a FIFO, a link to /dev/zero, a folder or a
+// socket where it reads a file of each kind, or writes its report log. Each is a file that cannot be
+// read (or written), and the run goes as that kind's rule says: its box, or the game going on. No
+// open may wait for a FIFO's other end and no read may grow without end: every run ends within
+// seconds, holding little memory, and leaves the thing as it was.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/headless_run_fixture.h"
+
+namespace {
+
+using namespace headless_run;
+
+// Runs of a few dozen frames take well under a second; a loaded machine and the sanitizer build get
+// room, a reader that waits or grows for good does not.
+constexpr int kRunSeconds = 20;
+// A player of the sample game holds a few dozen MiB, a few hundred in the sanitizer build; a reader
+// that grows without end passes a GiB within a second or two.
+constexpr long kMaxPeakKilobytes = 1L << 20;
+constexpr std::size_t kRunsAtOnce = 4;
+
+struct sThing {
+  const char* name;
+  std::function<bool(const fs::path& host)> make;
+};
+
+bool MakeSocket(const fs::path& host) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  // Relative to the test's folder, the current one: a socket's path must be short.
+  const std::string path = fs::relative(host).string();
+  const bool fits = path.size() < sizeof address.sun_path;
+  if (fits) std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = fits && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}
+
+const sThing kThings[] = {
+    {"FIFO", [](const fs::path& host) { return mkfifo(host.c_str(), 0666) == 0; }},
+    {"link to /dev/zero",
+     [](const fs::path& host) {
+       std::error_code ec;
+       fs::create_symlink("/dev/zero", host, ec);
+       return !ec;
+     }},
+    {"folder", [](const fs::path& host) { return fs::create_directory(host); }},
+    {"socket", MakeSocket},
+};
+
+enum class End {
+  kFrames,  // the game goes on to its last frame
+  kEarly,   // the program ends before it
+  kNoPlay,  // whatever follows, what the file would have played is not played
+};
+
+struct sOutcome {
+  const char* box;  // the text of the box shown (UTF-8), or nullptr for none
+  End end;
+};
+
+struct sFileRow {
+  const char* kind;
+  const char* file;  // host path in the game folder
+  std::vector<std::string> args;
+  sOutcome outcome;
+  // A folder is no file at all where the game asks first whether the file is there.
+  std::optional<sOutcome> asFolder;
+  const char* keys = nullptr;
+};
+
+// The stage is played from its plain name: its numbered copy, which would be played instead, goes.
+const char* const kNumberedStageCopy = "data/stg4/walk.stg4_000";
+// The title's つづきから, which lists the story's save slots, and slot 1 chosen.
+constexpr const char* kSlotKeys = "40 DOWN\n42\n50 Z\n52\n60 Z\n62\n";
+
+std::vector<sFileRow> Rows() {
+  const std::vector<std::string> title = {"--frames", "30"};
+  return {
+      {"stage",
+       "data/stg4/walk.stg4",
+       {"--frames", "60", "data\\stg4\\walk.stg4"},
+       {"ステージファイル data\\stg4\\walk.stg4 の読み込みに失敗しました！", End::kEarly},
+       sOutcome{nullptr, End::kFrames}},
+      {"System.dat", "data/System.dat", title, {"data\\System.dat の読み込みに失敗…", End::kEarly}, {}},
+      {"BMP", "bmp/Title.bmp", title, {"bmp\\Title.bmp の読み込みに失敗！", End::kEarly}, {}},
+      {"WAVE", "wave/Jump.wav", title, {nullptr, End::kFrames}, {}},
+      {"MIDI", "bgm/Title.mid", title, {nullptr, End::kFrames}, {}},
+      {"OGG", "bgm/Challenge.ogg", {"--frames", "60", "data\\stg4\\c01-1.stg4"}, {nullptr, End::kFrames}, {}},
+      {"System.ini", "System.ini", title, {"System.ini の読み込みに失敗しました！", End::kFrames}, {}},
+      {"Option.dat", "user_data/Option.dat", title, {nullptr, End::kFrames}, {}},
+      {"story save", "user_data/story/Story01.dat", {"--frames", "70"}, {nullptr, End::kFrames}, {}, kSlotKeys},
+      {"replay",
+       "user_data/rpl4/x.rpl4_556",
+       {"--frames", "60", "--replay", "user_data\\rpl4\\x.rpl4_556"},
+       {nullptr, End::kNoPlay},
+       {}},
+      // The report log that cannot be made ends the program at once, before any window.
+      {"Report_Game.txt", "Report_Game.txt", title, {nullptr, End::kEarly}, {}},
+  };
+}
+
+class FileKindsRunTest : public HeadlessRunTest {
+ protected:
+  struct sRun {
+    std::string name;
+    fs::path folder;
+    fs::file_type type = fs::file_type::none;
+    sOutcome outcome;
+    std::string frames;
+    std::unique_ptr<cPlayerProcess> player;
+    std::chrono::steady_clock::time_point deadline;
+  };
+
+  // The game of one row and one thing, in its own folder, and the player started on it.
+  void Start(sRun& run, const sFileRow& row, const sThing& thing) {
+    const fs::path game = run.folder / "game";
+    fs::create_directories(run.folder / "run");
+    fs::copy(s_Sample, game, fs::copy_options::recursive);
+    fs::create_directories(game / "user_data/story");
+    fs::create_directories(game / "user_data/rpl4");
+    fs::remove(game / kNumberedStageCopy);
+    fs::remove(game / row.file);
+    ASSERT_TRUE(thing.make(game / row.file)) << run.name;
+    run.type = fs::symlink_status(game / row.file).type();
+    run.outcome = std::string(thing.name) == "folder" && row.asFolder ? *row.asFolder : row.outcome;
+    run.frames = row.args[1];
+    std::vector<std::string> args = {"--headless", "--trace", (run.folder / "trace.txt").string()};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    if (row.keys) {
+      std::ofstream(run.folder / "keys.txt") << row.keys;
+      args.insert(args.end(), {"--input", (run.folder / "keys.txt").string()});
+    }
+    const std::vector<std::pair<std::string, std::string>> env = {{"XDG_RUNTIME_DIR", (run.folder / "run").string()}};
+    run.player =
+        std::make_unique<cPlayerProcess>(game, args, env, run.folder / "stdout.txt", run.folder / "stderr.txt");
+    ASSERT_TRUE(run.player->Started()) << run.name;
+    run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunSeconds);
+  }
+
+  void Check(sRun& run, const sFileRow& row) {
+    SCOPED_TRACE(run.name);
+    const std::optional<int> code = run.player->Poll();
+    if (!code) {
+      ADD_FAILURE() << "still running after " << kRunSeconds << " s";
+      return;
+    }
+    EXPECT_EQ(*code, 0) << FileBytes(run.folder / "stderr.txt");
+    EXPECT_LT(run.player->PeakKilobytes(), kMaxPeakKilobytes);
+    const std::vector<std::string> trace = Lines(run.folder / "trace.txt");
+    const bool framesDone = Find(trace, "frames " + run.frames + " done") >= 0;
+    switch (run.outcome.end) {
+      case End::kFrames: EXPECT_TRUE(framesDone) << "the game goes on"; break;
+      case End::kEarly: EXPECT_FALSE(framesDone) << "the program ends"; break;
+      case End::kNoPlay: EXPECT_EQ(Find(trace, "scene switch 0 -> 4"), -1) << "nothing is played"; break;
+    }
+    if (run.outcome.box)
+      EXPECT_GE(Find(trace, std::string("box エラー: ") + run.outcome.box + " -> 1"), 0);
+    else
+      EXPECT_EQ(Count(trace, "box "), 0);
+    EXPECT_EQ(fs::symlink_status(run.folder / "game" / row.file).type(), run.type) << "left as it was";
+  }
+};
+
+TEST_F(FileKindsRunTest, NoRegularFileIsReadOrWrittenAsOneAndNothingWaits) {
+  if (!s_SampleReady) GTEST_SKIP() << "no sample game to play";
+  const std::vector<sFileRow> rows = Rows();
+  std::vector<sRun> runs;
+  std::vector<const sFileRow*> rowOf;
+  std::vector<const sThing*> thingOf;
+  for (const sFileRow& row : rows)
+    for (const sThing& thing : kThings) {
+      sRun run;
+      run.name = std::string(thing.name) + " in place of the " + row.kind;
+      run.folder = m_Folder / ("case" + std::to_string(runs.size()));
+      runs.push_back(std::move(run));
+      rowOf.push_back(&row);
+      thingOf.push_back(&thing);
+    }
+  // A few play side by side, each a game folder and a runtime folder (its one-instance lock) of its own.
+  std::size_t next = 0, running = 0, ended = 0;
+  while (ended < runs.size()) {
+    while (running < kRunsAtOnce && next < runs.size()) {
+      Start(runs[next], *rowOf[next], *thingOf[next]);
+      ASSERT_FALSE(HasFatalFailure());
+      ++next;
+      ++running;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (std::size_t i = 0; i < next; ++i) {
+      sRun& run = runs[i];
+      if (!run.player || (!run.player->Poll() && std::chrono::steady_clock::now() < run.deadline)) continue;
+      Check(run, *rowOf[i]);
+      // A player still running is ended here, after the stacks of its threads are shown.
+      run.player.reset();
+      fs::remove_all(run.folder / "game");
+      --running;
+      ++ended;
+    }
+  }
+}
+
+}  // namespace
