@@ -34,11 +34,11 @@ build-asan: deps
 	cmake -S . -B build-asan -G Ninja $(SANITIZER_DEBUG) -DPLAYER_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 
-# ThreadSanitizer build of the programs whose tests run threads against each other.
+# ThreadSanitizer build of the player and of the tests whose threads run against each other.
 build-tsan: deps
 	cmake -S . -B build-tsan -G Ninja $(SANITIZER_DEBUG) -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target host_tests services_tests shell_tests player
+	cmake --build build-tsan -j $(JOBS) --target thread_tests player
 
 # The sample game is written into build/game by the generator; it is written again only when the
 # generator is newer than the game it wrote. Another GAME is played as it is.
@@ -61,10 +61,10 @@ test-normal: build
 	cd build && ctest --output-on-failure -j $(JOBS) -E '$(NORMAL_SKIP)'
 
 test-tsan: build-tsan
-	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/host_tests --gtest_filter='MessageQueue*' --gtest_brief=1
-	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/services_tests --gtest_filter='Thread*:Timers*:FrameLimit*:*Log*' --gtest_brief=1
-	# The whole program headless: its window thread, game thread and workers against each other.
-	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/shell_tests --gtest_filter='HeadlessRun*:GameLoop*:MainWindowClose*:TalkRun*' --gtest_brief=1
+	# The message queues, threads, timers and logs, and the whole program headless: its window
+	# thread, game thread and workers against each other.
+	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/thread_tests --gtest_brief=1 \
+	  --gtest_filter='MessageQueue*:Thread*:Timers*:FrameLimit*:*Log*:HeadlessRun*:GameLoop*:MainWindowClose*:TalkRun*'
 
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
 # longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the
