@@ -27,8 +27,9 @@ macro(add_entry name filter)
     set(entry_timeout ${timeout_of_${suite}})
   endif()
   string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+  # A filter that selects nothing passes in gtest: here it fails.
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-                       " TIMEOUT ${entry_timeout}")
+                       " TIMEOUT ${entry_timeout} FAIL_REGULAR_EXPRESSION [==[ 0 tests from 0 test suites ran]==]")
   if(NOT SERIAL STREQUAL "" AND suite MATCHES "^(${SERIAL})$")
     string(APPEND script " RUN_SERIAL TRUE")
   endif()
