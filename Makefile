@@ -2,7 +2,7 @@
 GAME ?= build/game
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The build that `make play` runs and `make bench` measures: -O2 with debug information; the pixel
+# The build that `make play` runs and `make bench` measures: -O2 with line tables (-g1); the pixel
 # loops (platform/display, the frame conversion) are built at -O3 in every build type.
 BUILD_TYPE ?= RelWithDebInfo
 BENCHES := blit_bench frame_loop_bench present_bench mixer_bench effects_bench stage_draw_bench logic_step_bench stage_load_bench replay_bench code_bench
@@ -69,8 +69,10 @@ test-tsan: build-tsan
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
 # longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the
 # runs of things in place of the game's files and of files planted as hard links, which look at
-# waits, memory and what is written (the readers themselves run in the sanitizer build's own tests).
-ASAN_SKIP := ReplaySuiteTest|SettingsSweep|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest
+# waits, memory and what is written (the readers themselves run in the sanitizer build's own tests),
+# and the table of damaged replays: the replay fuzz target and the mutation runs read such files
+# under the sanitizers, and the tests beside it still refuse a cut replay there.
+ASAN_SKIP := ReplaySuiteTest|SettingsSweep|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest|ReplayRunTest.ADamagedReplay
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 	# The short form of the mutation runs: one damaged copy of a file of each kind (a FIFO in a file's

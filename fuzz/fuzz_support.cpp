@@ -107,6 +107,12 @@ std::vector<std::uint8_t> ReadFuzzFile(const std::string& gamePath) {
   return bytes;
 }
 
+bool CloseRequested() {
+  bool close = false;
+  while (auto msg = MainWindowQueue().TryTake()) close = close || msg->message == WM_CLOSE;
+  return close;
+}
+
 void EndFuzzInput() {
   while (MainWindowQueue().TryTake()) {
   }

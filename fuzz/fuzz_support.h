@@ -17,6 +17,9 @@ void FuzzInitGameFolder();
 void WriteFuzzFile(const std::string& gamePath, const std::uint8_t* data, std::size_t size);
 // The whole file at gamePath; the process ends when it cannot be read (a file the target wrote).
 std::vector<std::uint8_t> ReadFuzzFile(const std::string& gamePath);
+// True when a close of the program was posted since the last input ended: the failure line of a
+// checked container, or a reader's own refusal that closes.
+bool CloseRequested();
 // After every input: the close requests and other messages the input caused are dropped, so one
 // input never changes how the next is read, and the report log is emptied now and then so a long run
 // does not fill the disk.

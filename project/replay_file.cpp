@@ -81,7 +81,8 @@ std::int32_t cReplayRecord::WriteReplayFile(const char* path, cStageData& stage,
 
 std::int32_t cReplayRecord::ReadReplayFile(const char* path, cStageData& stage, cStageData& header,
                                            cSaveData& progress, StageLoadFailure failure) {
-  RecordReadFile file = OpenRecordRead(path);
+  // A replay is the user's pick: a body that does not fit is this reader's box to report.
+  RecordReadFile file = OpenRecordRead(path, FileOwner::kChosen);
   if (!file) return 0;
   cRecordReader& in = *file;
   const std::uint32_t version = in.Version();

@@ -212,6 +212,7 @@ class cStageData : public cDataRecord {
 
   // Not stored in the file.
   std::string m_FileName;           // the stage file last named to LoadStageFile
+  FileOwner m_FileOwner = FileOwner::kProject;  // who answers for it: the game, or the user's pick
   std::uint32_t m_NumberedName = 0; // the numbered flag LoadStageFile was given
   std::uint32_t m_Loaded = 0;       // set by the loader thread after a whole read
   std::int32_t m_TenthSecondSteps = 0;  // logic steps of six frames: 6 x steps per frame
@@ -245,7 +246,8 @@ std::uint32_t CheckStageEndMarker(const char* path);
 // Where the messages sent to the calling thread go while it waits for the loader (the shell gives
 // the window procedure when it loads on the window thread); without one they are answered 0.
 void SetStageLoadDispatcher(MessageHandler dispatcher);
-// The loader thread's procedure: reads g_Stage from its m_FileName and sets m_Loaded on success.
+// The loader thread's procedure: reads g_Stage from its m_FileName (as m_FileOwner says) and sets
+// m_Loaded on success.
 std::uint32_t StageLoaderThreadProc(void* arg);
 
 // The vocabulary of the stage fields; the player reads none of them.

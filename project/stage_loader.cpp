@@ -94,7 +94,7 @@ void RepostKept(std::vector<HostMessage>& kept, bool quit) {
 void SetStageLoadDispatcher(MessageHandler dispatcher) { g_LoadDispatcher = std::move(dispatcher); }
 
 std::uint32_t StageLoaderThreadProc(void* /*arg*/) {
-  const int opened = g_Stage.LoadFile(g_Stage.m_FileName.c_str());
+  const int opened = g_Stage.LoadFile(g_Stage.m_FileName.c_str(), g_Stage.m_FileOwner);
   if (!opened) return 0;
   if (LastRecordReadDamaged()) {
     // Whatever was read before the damage is no stage to play.
@@ -125,6 +125,9 @@ std::uint32_t LoadStageFile(const char* name, std::uint32_t numbered, cStageData
     g_Stage.m_FileName = FormatString("%s", name ? name : "");
   }
   MakeRelativePathString(g_Stage.m_FileName);
+  // A stage the user picked that does not fit its layout is refused with its box, never with the
+  // failure line that ends the program.
+  g_Stage.m_FileOwner = failure == StageLoadFailure::kStay ? FileOwner::kChosen : FileOwner::kProject;
 
   // A replay holds its stage ahead of its input and progress: the stage's end marker is checked by
   // the reader where the stage ends.

@@ -11,8 +11,9 @@
 # its damage again), and each is played by the runs that read that file: the title, a stage started
 # directly, and where the file calls for it the replay, the story continued from its slot, the
 # challenge list with a ranking shown, the options, a new story on the world map, or the start that
-# asks the launcher. A file under default\ is played with data\ removed, so the first-run copy
-# takes it.
+# asks the launcher. A stage, and a replay, is also opened from the title's free-play dialog (for a
+# stage in place of the title run, which reads no stage; for a replay in place of the stage run). A
+# file under default\ is played with data\ removed, so the first-run copy takes it.
 #
 # With FIFOS=1, each file and run is played once more with a FIFO in the file's place, which must be
 # taken as a file that cannot be read, never waited on.
@@ -21,9 +22,12 @@
 # ".tmp") are second names (hard links) of files in the sandbox outside the game folder: the player
 # must write none of them through, so those files must hold what they held before.
 #
-# A run passes when it exits cleanly or after an error box. It fails on a crash, a sanitizer report,
-# any other exit status, no exit within TIME_LIMIT seconds, or a file written outside the game
-# folder (each game folder lies four folders deep in a sandbox that is searched afterwards). The
+# A run passes when it exits cleanly or after an error box. A file the user opens (a replay, or a
+# stage through the free-play dialog) that is refused with its box before any play must leave the
+# title running: the run then has to reach its last frame. A run fails on a crash, a sanitizer
+# report, any other exit status, no exit within TIME_LIMIT seconds, the program ending after the box
+# of a file the user opened, or a file written outside the game folder (each game folder lies four
+# folders deep in a sandbox that is searched afterwards). The
 # damaged file, the command and the run's output of every failure are kept under FAILURES. The
 # summary gives runs, files and failures; the exit status is 1 when any run failed.
 #
@@ -55,6 +59,17 @@ link_player_files() {
   done
 }
 
+# True unless a box came before any play (for a free-play run, after its dialog opened) and the run
+# then did not reach its last frame: a file the user opened is refused and the title goes on.
+title_went_on() {
+  awk -v mode="$1" '
+    /^dialog open / { opened = 1 }
+    /^scene switch [0-9]+ -> 4$/ { played = 1 }
+    /^box / { if (!played && (mode == "replay" || opened)) refused = 1 }
+    /^frames [0-9]+ done$/ { finished = 1 }
+    END { exit (refused && !finished) ? 1 : 0 }' "$2"
+}
+
 # One run: ID FILE MODE SEED, with WORK, BUILD and TIME_LIMIT in the environment. SEED "fifo" puts
 # a FIFO in the file's place. Writes the run's result line into WORK/results/ID.
 run_one() {
@@ -83,6 +98,7 @@ run_one() {
     title) args+=(--frames 30) ;;
     stage) args+=(--frames 260 --input "$WORK/keys/stage.txt" "data\\stg4\\$stage.stg4") ;;
     replay) args+=(--frames 260 --replay "user_data\\rpl4\\$(basename "$file")") ;;
+    free) args+=(--frames 200 --input "$WORK/keys/free.txt" --answer "open-stage=${file//\//\\}") ;;
     continue) args+=(--frames 120 --input "$WORK/keys/continue.txt") ;;
     challenge) args+=(--frames 160 --input "$WORK/keys/challenge.txt") ;;
     options) args+=(--frames 150 --input "$WORK/keys/options.txt") ;;
@@ -106,6 +122,8 @@ run_one() {
     verdict=fail why="killed by signal $((status - 128))"
   elif ((status != 0)); then
     verdict=fail why="exit status $status"
+  elif [[ $verdict == box && ($mode == replay || $mode == free) ]] && ! title_went_on "$mode" "$box/trace.txt"; then
+    verdict=fail why="the program ended after the box of a file the user opened"
   fi
   # Anything but the run's own files beside the game folder was written through the game.
   local strays
@@ -172,6 +190,8 @@ press() { echo "$1 $2"; echo "$(($1 + 2))"; }
 # The options are the title's sixth row.
 { for f in 40 44 48 52 56; do press $f DOWN; done; press 60 Z; press 100 DOWN; press 130 X; } >"$WORK/keys/options.txt"
 { press 40 Z; press 110 UP; press 120 RIGHT; press 130 X; } >"$WORK/keys/map.txt"
+# Free play is the title's fourth row; the file comes from the stage dialog's answer.
+{ for f in 40 44 48; do press $f DOWN; done; press 52 Z; } >"$WORK/keys/free.txt"
 
 # The game with the player's own files, made by plays of the undamaged game.
 base="$WORK/base"
@@ -209,7 +229,8 @@ while read -r file; do
   files=$((files + 1))
   modes="title stage"
   case $file in
-    user_data/rpl4/*) modes+=" replay" ;;
+    */stg4/*) modes="free stage" ;;
+    user_data/rpl4/*) modes="title replay free" ;;
     user_data/story/*) modes+=" continue" ;;
     user_data/challenge/*) modes+=" challenge" ;;
     user_data/Option.dat) modes+=" options" ;;

@@ -9,6 +9,7 @@
 #include "project/save_data.h"
 #include "project/stage_data.h"
 #include "project/system_data.h"
+#include "shell/run_options.h"
 #include "shell/scene_manager.h"
 #include "shell/startup.h"
 #include "shell/startup_steps.h"
@@ -51,13 +52,16 @@ bool StartDirectStage() {
 }
 
 bool StartDirectReplay(const std::string& path) {
-  if (!StageFileExists(path)) {
+  // A name that gives nothing to read (no file, a folder, a device) is logged and ends the run; a
+  // file that reads but is damaged is the reader's box, and the title follows.
+  if (!OpenGameFile(path, "rb")) {
     ReportLogAndLog(SJ("「%s」の読み込みに失敗しました！").c_str(), path.c_str());
     return false;
   }
   g_SaveData.Reset();
   // A damaged replay or one without a hero has been reported by the reader.
-  if (!g_ReplayRecord.ReadReplayFile(path.c_str(), g_Stage, g_PlayState, g_SaveData)) return false;
+  if (!g_ReplayRecord.ReadReplayFile(path.c_str(), g_Stage, g_PlayState, g_SaveData, StageLoadFailure::kStay))
+    return !g_RunOptions.verifyReplay && g_RunOptions.recordDigestsFile.empty();
   // Stage set-up reads the replay again from this name when the play-back starts over.
   g_Stage.m_FileName = path;
   g_SceneManager.m_PlayMode = kPlayReplay;

@@ -21,8 +21,10 @@ bool StartDisplay(int nCmdShow);
 bool StartDirectStage();
 
 // A replay named with --replay or --verify-replay (a path in the game folder), played back at once
-// as if chosen with the title's replay item. False when it does not open (logged), is damaged or
-// has no hero (reported by the reader): the program then ends.
+// as if chosen with the title's replay item. False when it gives nothing to read (logged): the
+// program then ends. A damaged replay, or one without a hero, has had its box from the reader: a
+// plain --replay then starts at the title, as the title's replay item leaves the player there; a
+// run that checks or records the replay's digests has nothing to do and ends (false).
 bool StartDirectReplay(const std::string& path);
 
 // Steps 28 to 30: the sound table from the system's and the database's sound files, the sound

@@ -132,8 +132,8 @@ class cDataRecord {
   void StripCR();
 
   // 1 when the file opened (whatever it held: ask LastRecordReadDamaged), 0 when it did not, and
-  // then the record is untouched.
-  int LoadFile(const char* path);
+  // then the record is untouched. owner says who answers for a damaged body (FileOwner).
+  int LoadFile(const char* path, FileOwner owner = FileOwner::kProject);
   // 1 when the whole file was written and put in place; 0 otherwise, and the previous file stays.
   int SaveFile(const char* path);
 

@@ -10,9 +10,10 @@
 
 namespace {
 
-// The largest record file read, by whose it is. The project's files take in a stage, and a replay
-// carries one: a stage may fill the largest map the set-up takes. The player's own files (options,
-// boot settings, saves, progress, rankings) are small. A file past its bound is damaged.
+// The largest record file read, by whose it is. The project's files take in a stage, and so do the
+// files the user picks (a replay carries one): a stage may fill the largest map the set-up takes.
+// The player's own files (options, boot settings, saves, progress, rankings) are small. A file past
+// its bound is damaged.
 constexpr std::uint64_t kMaxProjectRecordBytes = std::uint64_t{1} << 30;
 constexpr std::uint64_t kMaxPlayerRecordBytes = std::uint64_t{64} << 20;
 
@@ -83,8 +84,8 @@ int CloseRecordFile(RecordWriteFile& file) {
   return saved ? 1 : 0;
 }
 
-int cDataRecord::LoadFile(const char* path) {
-  RecordReadFile file = OpenRecordRead(path);
+int cDataRecord::LoadFile(const char* path, FileOwner owner) {
+  RecordReadFile file = OpenRecordRead(path, owner);
   if (!file) return 0;
   Read(*file);
   CloseRecordFile(file);

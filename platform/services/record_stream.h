@@ -15,12 +15,15 @@
 #include <string_view>
 #include <vector>
 
-// Who wrote a record file. The project's files come from the editing program: a body that does not
-// match its record is a fault of the project and takes the checked containers' road (the failure
-// line and the close). The player's own files (options, boot settings, saves, challenge progress,
-// rankings) are written by the game itself: a damaged one is only marked damaged, for its reader to
-// report once and set aside, so the game still starts and goes on.
-enum class FileOwner { kProject, kPlayer };
+// Who answers for a record file. The project's files come from the editing program: a body that
+// does not match its record is a fault of the project and takes the checked containers' road (the
+// failure line and the close). The player's own files (options, boot settings, saves, challenge
+// progress, rankings) are written by the game itself: a damaged one is only marked damaged, for its
+// reader to report once and set aside, so the game still starts and goes on. A file the user picks
+// (a replay, from the replay item, free play or the command line; a stage for free play) is the
+// user's choice, not the game's: it too is only marked damaged, for its reader's box, and the user
+// stays where they were.
+enum class FileOwner { kProject, kPlayer, kChosen };
 
 class cRecordReader {
  public:

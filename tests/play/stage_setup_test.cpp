@@ -10,6 +10,7 @@
 #include "play/chara.h"
 #include "play/map_cells.h"
 #include "tests/play/play_scene_fixture.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -42,10 +43,10 @@ TEST(ContactSchedule, MarksSpreadOverTheStepsOfAFrame) {
   };
   for (const Case& c : cases) {
     CheckedVector<std::int32_t> schedule;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadProcessorTime();
     BuildContactSchedule(schedule, c.steps, c.contacts);
     // Built at every start and retry: a few marks, never a walk as long as the value.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << c.contacts << " contacts";
+    EXPECT_LT(ThreadProcessorTime() - start, std::chrono::milliseconds(100)) << c.contacts << " contacts";
     EXPECT_EQ(std::vector<std::int32_t>(schedule.begin(), schedule.end()), c.marks)
         << c.steps << " steps, " << c.contacts << " contacts";
   }

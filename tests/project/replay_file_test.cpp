@@ -163,7 +163,8 @@ TEST_F(ReplayFileTest, AFileBeforeVersion173HasNoProgressAndTheProgressKeepsItsV
 }
 
 // What a refused replay leaves: the record (cursors too) and the progress as they were, the header
-// copy untouched, one report and the program closing.
+// copy untouched, one report, and the program closing only when the caller asks for it: a replay
+// is the user's pick, so a body that does not fit its records never takes the failure line.
 TEST_F(ReplayFileTest, RefusedReplaysLeaveThePlayersRecordsAlone) {
   cRecordWriter good;
   good.WriteU32(556);
@@ -213,6 +214,16 @@ TEST_F(ReplayFileTest, RefusedReplaysLeaveThePlayersRecordsAlone) {
            .Append(progressPart),
        kNoHero},
   };
+  // The stage's header: its field count (98 now) and its text count, at fixed places.
+  auto headerWord = [&](std::size_t at, std::uint32_t value) {
+    std::vector<std::uint8_t> bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return cByteBuilder().Bytes(bytes);
+  };
+  ASSERT_EQ(whole[4], kStageFieldCount);
+  ASSERT_EQ(whole[424], 1);
+  cases.push_back({"a header field count past 98", headerWord(4, kStageFieldCount + 1), kDamaged});
+  cases.push_back({"a header text count blown up", headerWord(424, 0x7FFFFFFF), kDamaged});
   // Cuts anywhere in the file: inside the stage, the streams and the progress.
   for (std::size_t cut :
        {std::size_t{2}, std::size_t{40}, streamsAt - 1, streamsAt + 10, progressAt + 3, whole.size() - 1})
@@ -222,28 +233,32 @@ TEST_F(ReplayFileTest, RefusedReplaysLeaveThePlayersRecordsAlone) {
          kDamaged});
 
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    m_Boxes.clear();
-    WriteHostFile("bad.rpl4_556", c.file.Text());
-    cReplayRecord record = m_Record;
-    std::uint16_t words[2];
-    record.PlayFrameInput(words);
-    cSaveData progress = m_Progress;
-    cStageData header;
-    header.m_Name = "untouched";
-    cStageData stage;
-    EXPECT_EQ(record.ReadReplayFile("bad.rpl4_556", stage, header, progress), 0);
-    EXPECT_EQ(record.m_ValuesA, m_Record.m_ValuesA);
-    EXPECT_EQ(record.m_RunsA, m_Record.m_RunsA);
-    EXPECT_EQ(record.m_Seed, m_Record.m_Seed);
-    EXPECT_EQ(record.m_TakenA, 1u);
-    EXPECT_EQ(progress.m_Score, 4321);
-    EXPECT_EQ(progress.m_StageName, "c1.");
-    EXPECT_EQ(header.m_Name, "untouched");
-    const std::string box = c.box == kDamaged ? Filled(kDamaged, "bad.rpl4_556") : std::string(c.box);
-    EXPECT_EQ(BoxesSaying(box), 1);
-    EXPECT_EQ(m_Boxes.size(), 1u);
-    EXPECT_EQ(TakeMainWindowMessages(WM_CLOSE), 1);
+    for (StageLoadFailure failure : {StageLoadFailure::kClose, StageLoadFailure::kStay}) {
+      SCOPED_TRACE(c.what + (failure == StageLoadFailure::kStay ? ", staying" : ", closing"));
+      m_Boxes.clear();
+      ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+      WriteHostFile("bad.rpl4_556", c.file.Text());
+      cReplayRecord record = m_Record;
+      std::uint16_t words[2];
+      record.PlayFrameInput(words);
+      cSaveData progress = m_Progress;
+      cStageData header;
+      header.m_Name = "untouched";
+      cStageData stage;
+      EXPECT_EQ(record.ReadReplayFile("bad.rpl4_556", stage, header, progress, failure), 0);
+      EXPECT_EQ(record.m_ValuesA, m_Record.m_ValuesA);
+      EXPECT_EQ(record.m_RunsA, m_Record.m_RunsA);
+      EXPECT_EQ(record.m_Seed, m_Record.m_Seed);
+      EXPECT_EQ(record.m_TakenA, 1u);
+      EXPECT_EQ(progress.m_Score, 4321);
+      EXPECT_EQ(progress.m_StageName, "c1.");
+      EXPECT_EQ(header.m_Name, "untouched");
+      const std::string box = c.box == kDamaged ? Filled(kDamaged, "bad.rpl4_556") : std::string(c.box);
+      EXPECT_EQ(BoxesSaying(box), 1);
+      EXPECT_EQ(m_Boxes.size(), 1u);
+      EXPECT_EQ(TakeMainWindowMessages(WM_CLOSE), failure == StageLoadFailure::kClose ? 1 : 0);
+      EXPECT_EQ(ReadHostFile("Report_Game.txt").find("err "), std::string::npos);
+    }
   }
 
   // A file that is not there: 0 without a word (the caller closes the program).

@@ -95,6 +95,41 @@ TEST_F(StageLoaderTest, DamagedBodyWithAGoodMarkerIsReportedAsDamaged) {
   EXPECT_EQ(TakeMainWindowMessages(WM_CLOSE), 1);
 }
 
+// A body that does not fit the stage's records: for the game's own stage the failure line of the
+// checked descriptors and the close, as for any project file; for a stage the user picked only its
+// box, and the program goes on.
+TEST_F(StageLoaderTest, ABodyThatDoesNotFitItsRecordsEndsTheGameOnlyForTheGamesOwnStage) {
+  SaveStage("good.stg4_001", "good");
+  const std::string good = ReadHostFile("good.stg4_001");
+  struct Case {
+    const char* what;
+    std::size_t at;  // a u32 of the header: its field count, its text count
+    std::uint32_t value;
+    const char* failureLine;
+  };
+  const Case cases[] = {
+      {"a field count past 98", 4, kStageFieldCount + 1, "err V[98] ( 98 , 16 )"},
+      {"a text count blown up", 424, 0x7FFFFFFF, "err V[1] ( 1 , 8 )"},
+  };
+  for (const Case& c : cases) {
+    for (StageLoadFailure failure : {StageLoadFailure::kClose, StageLoadFailure::kStay}) {
+      const bool own = failure == StageLoadFailure::kClose;
+      SCOPED_TRACE(std::string(c.what) + (own ? ", the game's own" : ", picked"));
+      std::string bytes = good;
+      for (std::size_t i = 0; i < 4; ++i) bytes[c.at + i] = static_cast<char>(c.value >> (8 * i));
+      WriteHostFile("bad.stg4_001", bytes);
+      ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+      m_Boxes.clear();
+      EXPECT_EQ(LoadStageFile("bad.stg4_001", 0, &g_PlayState, failure), 0u);
+      EXPECT_EQ(BoxesSaying(Filled(kDamaged, "bad.stg4_001")), 1);
+      EXPECT_EQ(BoxCount(), 1);
+      EXPECT_EQ(ReadHostFile("Report_Game.txt"), own ? std::string(c.failureLine) + "\n" : "");
+      EXPECT_EQ(TakeMainWindowMessages(WM_CLOSE) > 0, own);
+      EXPECT_EQ(g_Stage.m_Loaded, 0u);
+    }
+  }
+}
+
 TEST_F(StageLoaderTest, TruncatedFilesOnDiskAreDamaged) {
   SaveStage("whole.stg4_001", "whole", true, 3);
   const std::string whole = ReadHostFile("whole.stg4_001");

@@ -16,6 +16,7 @@
 #include "project/flow.h"
 #include "script/stage_commands.h"
 #include "tests/script/scripted_play_fixture.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ TEST_F(StageStartFlowsTest, FlowsStartingEachOtherStopAtABoundedNumberOfWalks) {
   for (int k = 0; k < 12; ++k) def.m_Flows.push_back(BeforeStart(0, {Sound(1), Start(kFlowScopeOthers)}));
   g_Stage.m_PlacedCharas.push_back(def);
   m_Sounds.clear();
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ThreadProcessorTime();
   m_Scene->SetStage(0, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(ThreadProcessorTime() - start, std::chrono::seconds(5));
   EXPECT_GE(m_Sounds.size(), 12u) << "every flow walked at least once";
   EXPECT_LE(m_Sounds.size(), 12u * 1000u);
   for (const cFlowRunner& runner : g_CharaList.begin()->m_Runners) EXPECT_EQ(runner.m_Running, 0);

@@ -57,6 +57,8 @@ class cPlayerProcess {
   cPlayerProcess& operator=(const cPlayerProcess&) = delete;
 
   bool Started() const { return m_Pid > 0; }
+  // A bound of ms of the player's work, for waits on what it shows.
+  cWorkBound Work(int ms) const { return cWorkBound(m_Pid, ms); }
   // The exit code once it has ended; nullopt while it runs.
   std::optional<int> Poll() {
     if (m_Exit) return m_Exit;
@@ -69,14 +71,15 @@ class cPlayerProcess {
   }
   // The most memory it held at once (its peak resident set), in KiB, once it has ended.
   long PeakKilobytes() const { return m_PeakKilobytes; }
-  // Waits up to seconds (real time); the exit code, or nullopt when it still runs (it is then killed).
+  // Waits while the player has used less than seconds of processor time (and real time is within
+  // its bound, cWorkBound); the exit code, or nullopt when it still runs (it is then killed).
   std::optional<int> Wait(int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const cWorkBound bound(m_Pid, seconds * 1000);
+    while (!bound.Over()) {
       if (auto code = Poll()) return code;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return std::nullopt;
+    return Poll();
   }
 
  private:

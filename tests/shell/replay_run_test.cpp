@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,94 @@ TEST_F(ReplayRunTest, AReplayWithoutAHeroOrDamagedIsRefusedWithTheStageFilesBox)
     EXPECT_EQ(FirstLine(out), "replay differs at frame 1: the run ended before the replay did");
     EXPECT_EQ(fs::file_size(Game() / "user_data" / "rpl4" / std::string(c.path).substr(15)), size)
         << "the replay is only read";
+  }
+}
+
+// A damaged replay chosen from the title's replay item, then from the free-play dialog (and, for
+// two of them, named with --replay): each time its box, and then the title, still running at frame
+// 300. Nothing read from the file reaches a checked container's failure line, which would end the
+// program.
+TEST_F(ReplayRunTest, ADamagedReplayShowsItsBoxAndTheTitleGoesOn) {
+  UseSampleGame();
+  ShowReplayEntry();
+  MakeReplay(kReplay, true, false);
+  const std::string good = FileBytes(Game() / "user_data" / "rpl4" / "fall.rpl4_556");
+  // The stage's header leads the replay: its field count (98) after the version, its text count
+  // after the 416 bytes of values.
+  ASSERT_EQ(good[4], kStageFieldCount);
+  ASSERT_EQ(good[424], 1);
+  auto withWord = [&good](std::size_t at, std::uint32_t value) {
+    std::string bytes = good;
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+  };
+  auto randomBytes = [](unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(500, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool direct;  // also named with --replay (a run of its own)
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"cut", good.substr(0, good.size() / 2), true},
+      {"random2", randomBytes(2), false},
+      {"random3", randomBytes(3), false},
+      {"random5", randomBytes(5), false},
+      {"count", withWord(424, 0x7FFFFFFF), false},
+      {"fields", withWord(4, kStageFieldCount + 1), true},
+  };
+  // The replay item (the fifth row), its box; one row up, the free-play item and its box.
+  const fs::path input = m_Folder / "title.txt";
+  std::ofstream(input) << kChooseReplay << "70 UP\n72\n74 Z\n76\n";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("user_data\\rpl4\\") + c.name + ".rpl4_556";
+    std::ofstream(Game() / "user_data" / "rpl4" / (std::string(c.name) + ".rpl4_556"), std::ios::binary) << c.bytes;
+    const std::string box = "ステージファイル " + path + " が破損しています！";
+    struct Start {
+      const char* how;
+      std::vector<std::string> args;
+      int boxes;
+      bool direct;
+    };
+    const Start starts[] = {
+        {"from the title's items",
+         {"--input", input.string(), "--answer", "open-replay=" + path, "--answer", "open-stage=" + path},
+         2,
+         false},
+        {"with --replay", {"--replay", path}, 1, true},
+    };
+    for (const Start& start : starts) {
+      if (start.direct && !c.direct) continue;
+      SCOPED_TRACE(start.how);
+      std::vector<std::string> args = {"--headless", "--frames", "300", "--trace", Trace(), "--trace-state"};
+      args.insert(args.end(), start.args.begin(), start.args.end());
+      ASSERT_EQ(Run(args), 0);
+      const std::vector<std::string> lines = Lines(Trace());
+      EXPECT_EQ(BoxesSaying(lines, box), start.boxes);
+      if (!start.direct) {
+        const int replayDialog = Find(lines, "dialog open リプレイファイルの選択: " + path);
+        const int stageDialog = Find(lines, "dialog open ステージファイルの選択: " + path);
+        EXPECT_GE(replayDialog, 0);
+        EXPECT_GT(stageDialog, replayDialog) << "the title answers its items after the first box";
+      }
+      EXPECT_LT(Find(lines, "scene switch 0 -> 4"), 0) << "nothing is played";
+      const std::vector<StateLine> states = StateLines(lines);
+      if (states.empty()) {
+        ADD_FAILURE() << "the program ended before its first frame";
+        continue;
+      }
+      EXPECT_EQ(states.back().frame, 300u);
+      EXPECT_EQ(states.back().scene, 0) << "the title is still running";
+      ExpectStopOrder(lines);
+      for (const std::string& line : Lines(Game() / "Report_Game.txt")) EXPECT_FALSE(line.starts_with("err ")) << line;
+    }
   }
 }
 

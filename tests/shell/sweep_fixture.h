@@ -333,9 +333,10 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
 // The exit code of a child whose stage did not start.
 constexpr int kStageDidNotStart = 90;
 
-// The bound on a run's real time: far beyond what one takes (a second or two under the sanitizers
-// for a full run, less for fewer cases) and far below what a hang would take. It shrinks with the
-// run, so that the halving of a run that hangs stays well within the test's own time limit.
+// The bound on a run's work (its processor time; real time may take kRealTimePerWork times that):
+// far beyond what one takes (a second or two under the sanitizers for a full run, less for fewer
+// cases) and far below what a hang would take. It shrinks with the run, so that the halving of a run
+// that hangs stays well within the test's own time limit.
 inline int RunMilliseconds(std::size_t cases) { return 10000 + 200 * static_cast<int>(cases); }
 // The fades of the sweep take a frame each: they only change what is shown.
 constexpr std::int32_t kQuickFade = 255;
@@ -489,7 +490,7 @@ class SweepTest : public GameFolderTest {
       const int bound = RunMilliseconds(cases.size());
       const std::optional<ChildEnd> end = child.WaitWithin(bound);
       if (!end)
-        why = "no end within " + std::to_string(bound / 1000) + " s (a hang); where its threads stood:\n" +
+        why = "no end within " + std::to_string(bound / 1000) + " s of its work (a hang); where its threads stood:\n" +
               StackTops(ThreadStacks(child.Pid()));
       else if (end->signal != 0)
         why = "ended by signal " + std::to_string(end->signal) + "\n" + Excerpt(errors);

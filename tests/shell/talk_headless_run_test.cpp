@@ -48,13 +48,13 @@ std::string Line(unsigned frame, const char* keys = "") { return std::to_string(
 class TalkRun : public TalkRunTest {
  protected:
   // The talk stage with these keys; the run's trace.
-  std::vector<std::string> Play(const std::string& keys, unsigned frames, const char* name) {
+  std::vector<std::string> Play(const std::string& keys, unsigned frames, const char* name, int workSeconds = 60) {
     const fs::path input = m_Folder / (std::string(name) + ".input");
     std::ofstream(input) << keys;
     std::vector<std::string> args = {"--headless", "--seed", "7", "--input", input.string(), "data\\stg4\\talk.stg4",
                                       "--trace", Trace(name), "--trace-state"};
     if (frames != 0) args.insert(args.begin() + 1, {"--frames", std::to_string(frames)});
-    EXPECT_EQ(Run(args), 0);
+    EXPECT_EQ(Run(args, workSeconds), 0);
     return Lines(Trace(name));
   }
   // Walking left into the elder: the frame its first message begins to hold the game after.
@@ -96,16 +96,14 @@ TEST_F(TalkRun, CloseDuringAMessageEndsTheProgramInOrder) {
   UseSampleGame();
   const unsigned p = ElderTalkStart();
   ASSERT_GT(p, 150u);
-  const auto start = std::chrono::steady_clock::now();
-  const std::vector<std::string> trace = Play(kToElder + Line(p + 1) + Line(p + 5, "ESCAPE"), 0, "close.txt");
+  // The run has no frame limit: only the close ends it. How many frames the game thread still runs
+  // before the window thread stops it depends on the machine, so the bound is on the player's work,
+  // taken generously for sanitizer runs (the whole run is about a second of processor time otherwise).
+  const std::vector<std::string> trace = Play(kToElder + Line(p + 1) + Line(p + 5, "ESCAPE"), 0, "close.txt", 20);
   const int closing = Find(trace, "close: end the pause thread");
   ASSERT_GE(closing, 0);
   EXPECT_GT(Find(trace, "pause end", closing), closing);
   ExpectStopOrder(trace);
-  // The run has no frame limit: only the close ended it. How many frames the game thread still runs
-  // before the window thread stops it depends on the machine, so the bound is on the time, taken
-  // generously for loaded and sanitizer runs (the whole run is about a second otherwise).
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(TalkRun, TheGuideTalksForTwoSecondsAndTheGoalsWaitHoldsSixtyFrames) {

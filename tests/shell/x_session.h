@@ -5,12 +5,15 @@
 // the names of the program's headers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/shell/stall_report.h"
+#include "tests/support/child_process.h"
 #include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
 
@@ -20,15 +23,20 @@
 // Xlib's default answer to a failed request ends the process; a test only wants to know.
 inline int NoteXError(::Display*, XErrorEvent*) { return 0; }
 
-// Polls pred every few milliseconds until it holds or ms have passed; its last answer.
+// Polls pred every few milliseconds until it holds or the bound is over; its last answer.
 template <class Pred>
-bool Within(int ms, Pred pred) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < deadline) {
+bool Within(const cWorkBound& bound, Pred pred) {
+  while (!bound.Over()) {
     if (pred()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return pred();
+}
+// The same, bounded by the work of this process (the dialogs it shows itself): ms of its processor
+// time, or kRealTimePerWork times that of real time.
+template <class Pred>
+bool Within(int ms, Pred pred) {
+  return Within(cWorkBound(getpid(), ms), pred);
 }
 
 // What a window manager sends when the window's close button is pressed.

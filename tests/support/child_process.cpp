@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -41,20 +42,19 @@ cChildProcess::~cChildProcess() {
 
 std::optional<ChildEnd> cChildProcess::WaitWithin(int ms) {
   if (m_End || m_Pid <= 0) return m_End;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const cWorkBound bound(m_Pid, ms);
   for (;;) {
     int status = 0;
     if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
       m_End = WIFSIGNALED(status) ? ChildEnd{0, WTERMSIG(status)} : ChildEnd{WEXITSTATUS(status), 0};
       return m_End;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
-    // The process's descriptor becomes readable when it ends; without one (an old kernel) the wait
-    // looks again every few milliseconds.
+    if (bound.Over()) return std::nullopt;
+    // The process's descriptor becomes readable when it ends; the processor time is looked at again
+    // a few times a second. Without a descriptor (an old kernel) the wait looks every few milliseconds.
     if (m_PidFd >= 0) {
       pollfd ready{m_PidFd, POLLIN, 0};
-      poll(&ready, 1, static_cast<int>(left.count()));
+      poll(&ready, 1, std::min(bound.RealMillisecondsLeft(), 100));
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/work_bound.h"
+
 // The exit code of a child that could not give up its rights.
 constexpr int kCannotDropRights = 77;
 // The user and group that a child running as root becomes, so that folder permissions apply to it.
@@ -31,7 +33,8 @@ class cChildProcess {
   cChildProcess& operator=(const cChildProcess&) = delete;
 
   pid_t Pid() const { return m_Pid; }
-  // Waits up to ms of real time for the end; nullopt while the child still runs (or never started).
+  // Waits for the end while the child has used less than ms of processor time (and real time is
+  // within its bound, cWorkBound); nullopt while the child still runs (or never started).
   std::optional<ChildEnd> WaitWithin(int ms);
 
  private:
