@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t kUnder = 0xD0D8E0;
+constexpr std::uint32_t kUnderChara = 0xD0D8E0;
 constexpr std::uint32_t kTintTarget = 0x4080C0;  // palette colour 40
 
 // Boxes of 106 x 120 dots, six to a row.
@@ -35,7 +35,7 @@ std::uint32_t Double(int i, int j) {
   if (i < 0 || j < 0 || i >= 64 || j >= 64) return kSheetKey;
   return Cell(i >> 1, j >> 1);
 }
-std::uint32_t Shown(std::uint32_t rgb) { return rgb == kSheetKey ? kUnder : rgb; }
+std::uint32_t Shown(std::uint32_t rgb) { return rgb == kSheetKey ? kUnderChara : rgb; }
 
 // Destination dot c of a stretch from sw to w dots reads source dot floor((2c + 1) sw / 2w).
 int Stretched(int c, int sw, int w) { return (2 * c + 1) * sw / (2 * w); }
@@ -105,26 +105,26 @@ std::vector<sPictureCase> Cases() {
                    }, true});
   // 分割（縦） into 3: two whole strips of 11 columns; the rest is not drawn.
   cases.push_back({"分割（縦）", {3, {5, 0, 30, 3}}, 1, 6, [](int a, int b) {
-                     if (a < 0 || a >= 22) return kUnder;
+                     if (a < 0 || a >= 22) return kUnderChara;
                      const int shift = (a / 11) % 2 == 1 ? -6 : 6;
                      return Shown(Cell(a, b - shift));
                    }, true});
   // 波: 2 waves at the counter's phase (one degree a frame), in groups of 2 lines (4 at scale 2).
   cases.push_back({"波（横）", {4, {5, 0, 30, 2, 2}}, 1, 10, [](int a, int b) {
-                     if (b < 0 || b >= 32) return kUnder;
+                     if (b < 0 || b >= 32) return kUnderChara;
                      const double degrees = (10 + (b / 2 + 1) * 22.5) * 2;
                      const int shift = static_cast<int>(std::sin(degrees * M_PI / 180) * 10);
                      return Shown(Cell(a - shift, b));
                    }, true});
   cases.push_back({"波（縦） x2", {5, {5, 0, 30, 2, 2}}, 2, 5, [](int a, int b) {
-                     if (a < 0 || a >= 64) return kUnder;
+                     if (a < 0 || a >= 64) return kUnderChara;
                      const double degrees = (5 + (a / 4 + 1) * 22.5) * 2;
                      const int shift = static_cast<int>(std::sin(degrees * M_PI / 180) * 10);
                      return Shown(Double(a, b - shift));
                    }, true});
   // 点滅 of interval 2: hidden for three frames, then shown.
   cases.push_back({"点滅 shown", {6, {10, 2}}, 1, 3, [](int a, int b) { return Shown(Cell(a, b)); }, true});
-  cases.push_back({"点滅 hidden", {6, {10, 2}}, 1, 2, [](int, int) { return kUnder; }, true});
+  cases.push_back({"点滅 hidden", {6, {10, 2}}, 1, 2, [](int, int) { return kUnderChara; }, true});
   // 回転 by a quarter turn about the centre.
   cases.push_back({"回転A", {7, {10, 90, 1440}}, 1, 0, [](int a, int b) {
                      return Shown(QuarterTurn(Cell, 16, a - 16, b - 16));
@@ -132,7 +132,7 @@ std::vector<sPictureCase> Cases() {
   // DirectDraw turns the 32x32 cell in a 45-dot square and stretches that over 90 dots.
   cases.push_back({"回転A x2", {7, {10, 90, 1440}}, 2, 0, [](int a, int b) {
                      const int c = a + 13, r = b + 13;
-                     if (c < 0 || r < 0 || c >= 90 || r >= 90) return kUnder;
+                     if (c < 0 || r < 0 || c >= 90 || r >= 90) return kUnderChara;
                      return Shown(QuarterTurn(Cell, 16, Stretched(c, 45, 90) - 22, Stretched(r, 45, 90) - 22));
                    }, false});
   cases.push_back({"回転B x2", {8, {10, 90, 1440}}, 2, 0, [](int a, int b) {
@@ -141,39 +141,39 @@ std::vector<sPictureCase> Cases() {
   // 回転（奥）: 8 dots into the turn the face is squeezed to 16 columns; at 24 the other facing
   // shows, 7 dots in.
   cases.push_back({"回転（奥） front", {9, {10, 0, 240}}, 1, 2, [inside](int a, int b) {
-                     if (!inside(a, b, 32) || a < 8 || a >= 24) return kUnder;
+                     if (!inside(a, b, 32) || a < 8 || a >= 24) return kUnderChara;
                      return Shown(Cell(Stretched(a - 8, 32, 16), b));
                    }, true});
   cases.push_back({"回転（奥） back", {9, {10, 0, 240}}, 1, 6, [inside](int a, int b) {
-                     if (!inside(a, b, 32) || a < 7 || a >= 25) return kUnder;
+                     if (!inside(a, b, 32) || a < 7 || a >= 25) return kUnderChara;
                      return Shown(MirroredCell(Stretched(a - 7, 32, 18), b));
                    }, true});
   // 円 of radius 10 in strips of one row; at scale 2 radius 20 in strips of two.
   cases.push_back({"円", {10, {5, 30, 0, 1}}, 1, 20, [](int a, int b) {
                      const int dx = a - 16, dy = b - 16, half = dy >= -10 && dy < 10 ? DiscHalf(10, dy) : -1;
-                     return half >= 0 && dx >= -half && dx < half ? Shown(Cell(a, b)) : kUnder;
+                     return half >= 0 && dx >= -half && dx < half ? Shown(Cell(a, b)) : kUnderChara;
                    }, true});
   cases.push_back({"円 x2", {10, {5, 30, 0, 1}}, 2, 20, [](int a, int b) {
                      const int dx = a - 32, dy = b - 32;
                      const int strip = dy >= -20 && dy < 20 ? (dy + 20) / 2 * 2 - 20 : 99;
                      const int half = DiscHalf(20, strip + 1);
-                     return half >= 0 && dx >= -half && dx < half ? Shown(Double(a, b)) : kUnder;
+                     return half >= 0 && dx >= -half && dx < half ? Shown(Double(a, b)) : kUnderChara;
                    }, true});
   // 拡大 at 48: 16 dots more on each axis, the corner 8 up and left; at scale 2 half the growth of
   // its doubled size, from the 64x64 copy.
   cases.push_back({"拡大", {11, {10, 32, 92}}, 1, 16, [inside](int a, int b) {
                      const int c = a + 8, r = b + 8;
-                     return inside(c, r, 48) ? Shown(Cell(Stretched(c, 32, 48), Stretched(r, 32, 48))) : kUnder;
+                     return inside(c, r, 48) ? Shown(Cell(Stretched(c, 32, 48), Stretched(r, 32, 48))) : kUnderChara;
                    }, true});
   cases.push_back({"拡大 x2", {11, {10, 32, 92}}, 2, 16, [inside](int a, int b) {
                      const int c = a + 8, r = b + 8;
-                     return inside(c, r, 80) ? Shown(Double(Stretched(c, 64, 80), Stretched(r, 64, 80))) : kUnder;
+                     return inside(c, r, 80) ? Shown(Double(Stretched(c, 64, 80), Stretched(r, 64, 80))) : kUnderChara;
                    }, true});
   // レンズ of depth 100 with its eye 8 dots right: radius trunc(24 sqrt 2) = 33 about (20, 16),
   // reading the copy around (24, 16).
   cases.push_back({"レンズ", {12, {10, 100, 5, 8, 0}}, 1, 0, [](int a, int b) {
                      const int dx = a - 20, dy = b - 16, r = 33, depth = 100;
-                     if (dy < -r || dy > r || dx * dx + dy * dy > r * r) return kUnder;
+                     if (dy < -r || dy > r || dx * dx + dy * dy > r * r) return kUnderChara;
                      const double e = std::floor(std::sqrt(static_cast<double>(r * r + depth * depth)));
                      const double q = std::sqrt(e * e - (dx * dx + dy * dy));
                      const int u = static_cast<int>(dx * depth / q + 0.5), v = static_cast<int>(dy * depth / q + 0.5);
@@ -182,22 +182,22 @@ std::vector<sPictureCase> Cases() {
   // 色変化: one half step toward palette colour 40.
   cases.push_back({"色変化", {13, {10, 1, 4, 40}}, 1, 0, [](int a, int b) {
                      const std::uint32_t p = Cell(a, b);
-                     return p == kSheetKey ? kUnder : Mix(p, kTintTarget);
+                     return p == kSheetKey ? kUnderChara : Mix(p, kTintTarget);
                    }, true});
   // 半透明: half over the frame below.
   cases.push_back({"半透明", {14, {10, 9999}}, 1, 0, [](int a, int b) {
                      const std::uint32_t p = Cell(a, b);
-                     return p == kSheetKey ? kUnder : Mix(p, kUnder);
+                     return p == kSheetKey ? kUnderChara : Mix(p, kUnderChara);
                    }, true});
   // モザイク of 6: the mean of each 6x6 block from the top left (dots under the key not counted).
   cases.push_back({"モザイク", {15, {10, 6, 6}}, 1, 0, [inside](int a, int b) {
-                     if (!inside(a, b, 32)) return kUnder;
+                     if (!inside(a, b, 32)) return kUnderChara;
                      const int i0 = a / 6 * 6, j0 = b / 6 * 6;
                      return Shown(Mean(i0, i0 + 6, j0, j0 + 6));
                    }, true});
   // ぼかし of 1: the mean of the 2x2 window up and left of each dot.
   cases.push_back({"ぼかし", {16, {10, 1, 4}}, 1, 0, [inside](int a, int b) {
-                     if (!inside(a, b, 32) || Cell(a, b) == kSheetKey) return kUnder;
+                     if (!inside(a, b, 32) || Cell(a, b) == kSheetKey) return kUnderChara;
                      return Shown(Mean(a - 1, a + 1, b - 1, b + 1));
                    }, true});
   return cases;
@@ -231,7 +231,7 @@ TEST_P(CharaEffectPictureTest, EveryKindInItsBox) {
   for (const sPictureCase& c : cases) rows.push_back(c.def);
   SetCharaEffects(rows);
 
-  ClearFrame(kUnder);
+  ClearFrame(kUnderChara);
   std::vector<std::pair<int, int>> corners;
   std::vector<cCharaBase> charas(cases.size());
   for (std::size_t n = 0; n < cases.size(); ++n) {
@@ -250,7 +250,7 @@ TEST_P(CharaEffectPictureTest, EveryKindInItsBox) {
   // Drawn again, as the frames of a game draw them, once the caches of the surfaces have grown:
   // nothing is allocated.
   for (cCharaBase& chara : charas) chara.Draw(&g_BackSurface, 1);
-  ClearFrame(kUnder);
+  ClearFrame(kUnderChara);
   cAllocationWatch watch;
   for (cCharaBase& chara : charas) chara.Draw(&g_BackSurface, 1);
   EXPECT_EQ(watch.Stop(), 0);
@@ -309,7 +309,7 @@ TEST_F(CharaDrawTest, UnderTheTintEveryPathDrawsTheTintedPicture) {
     request.m_TintOn = 1;
     request.m_Tint = tint;
 
-    ClearFrame(kUnder);
+    ClearFrame(kUnderChara);
     request.m_X = request.m_Y = 0;
     DrawCharaPlain(chara, &g_BackSurface, &request, 1);
     for (std::int16_t number = 1; number <= 6; ++number) {

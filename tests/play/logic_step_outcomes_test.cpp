@@ -19,7 +19,6 @@ namespace {
 
 using playtest::PlaySceneTest;
 
-constexpr int kSoundHeroDies = 8;
 constexpr int kSoundCharaKilled = 9;
 constexpr std::uint8_t kFlightPassing = 1;  // flies through blocks
 constexpr std::uint8_t kKeepsRunning = 1;   // activation mode: runs off screen once activated

@@ -14,9 +14,7 @@ namespace {
 
 using playtest::PlaySceneTest;
 
-constexpr int kKeyButton1 = 'Z';
 constexpr int kSoundPause = 4;
-constexpr int kSoundHeroDies = 8;
 constexpr int kSoundSpring = 10;
 
 class LogicStepTest : public PlaySceneTest {

@@ -17,7 +17,7 @@ namespace {
 const sSheetFile kPictureSheet{"bmp/pic.bmp", 0xF0, 8, 24, 16};
 constexpr std::uint32_t kEffectTag = 0xC0;
 constexpr int kEffectCell = 16;
-constexpr std::uint32_t kUnder = 0x010203;
+constexpr std::uint32_t kUnderPicture = 0x010203;
 
 class PictureEffectDrawTest : public StageDrawTest {
  protected:
@@ -46,7 +46,7 @@ class PictureEffectDrawTest : public StageDrawTest {
     g_Database.m_Effects.At(2).m_Frames.clear();
     LoadEffectBitmaps();
     BuildEffectFrameLists(g_EffectFrameLists);
-    ClearFrame(kUnder);
+    ClearFrame(kUnderPicture);
   }
 
   // A picture of pic.bmp listed in the play scene.
@@ -62,31 +62,31 @@ class PictureEffectDrawTest : public StageDrawTest {
   }
 
   // The frame holds (left, top) .. + (w, h) as the sheet would put it there, source dot of frame
-  // dot (c, r) given by at, and kUnder just outside the right and bottom edges.
+  // dot (c, r) given by at, and kUnderPicture just outside the right and bottom edges.
   template <class At>
   void ExpectDrawn(const char* what, std::uint32_t tag, int cell, int left, int top, int w, int h, At at) {
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
         const auto [sx, sy] = at(c, r);
-        ASSERT_EQ(Frame(left + c, top + r), Over(SheetPixel(tag, cell, sx, sy), kUnder))
+        ASSERT_EQ(Frame(left + c, top + r), Over(SheetPixel(tag, cell, sx, sy), kUnderPicture))
             << what << " at " << c << "," << r;
       }
-    EXPECT_EQ(Frame(left + w, top), kUnder) << what;
-    EXPECT_EQ(Frame(left, top + h), kUnder) << what;
+    EXPECT_EQ(Frame(left + w, top), kUnderPicture) << what;
+    EXPECT_EQ(Frame(left, top + h), kUnderPicture) << what;
   }
 };
 
 TEST_F(PictureEffectDrawTest, PictureCopiedOrStretched) {
   StartDrawing(BackEnd::DirectDraw);
   // Scale 100 copies width x height dots from the top left, whatever the source holds beyond.
-  ClearFrame(kUnder);
+  ClearFrame(kUnderPicture);
   cPicture& copied = ShowPicture(20, 12, 100, 0);
   EXPECT_EQ(DrawPicture(copied, &g_BackSurface, copied.m_Surface, 0), 0);
   ExpectDrawn("copied", kPictureSheet.tag, 8, 100, 50, 20, 12, [](int c, int r) { return std::pair{c, r}; });
 
   // Any other scale stretches the whole 24 x 16 source to the size: 48 x 8 doubles the columns and
   // takes every other row.
-  ClearFrame(kUnder);
+  ClearFrame(kUnderPicture);
   cPicture& stretched = ShowPicture(48, 8, 200, 0);
   EXPECT_EQ(stretched.m_Stretched, 1);
   EXPECT_EQ(DrawPicture(stretched, &g_BackSurface, stretched.m_Surface, 0), 0);
@@ -95,11 +95,11 @@ TEST_F(PictureEffectDrawTest, PictureCopiedOrStretched) {
   });
 
   // A negative size shows nothing and does not end the picture.
-  ClearFrame(kUnder);
+  ClearFrame(kUnderPicture);
   cPicture& negative = ShowPicture(-48, 8, -200, 0);
   EXPECT_EQ(DrawPicture(negative, &g_BackSurface, negative.m_Surface, 0), 0);
-  EXPECT_EQ(Frame(100, 50), kUnder);
-  EXPECT_EQ(Frame(52, 50), kUnder);
+  EXPECT_EQ(Frame(100, 50), kUnderPicture);
+  EXPECT_EQ(Frame(52, 50), kUnderPicture);
 }
 
 TEST_F(PictureEffectDrawTest, FixedPictureStaysWhileAScrollingOneMoves) {
@@ -113,16 +113,16 @@ TEST_F(PictureEffectDrawTest, FixedPictureStaysWhileAScrollingOneMoves) {
   SetCamera(kOriginX + 0.7, kOriginY + 0.2);
   const auto at = [](int c, int r) { return std::pair{c, r}; };
   for (int layer : {0, 1}) {
-    ClearFrame(kUnder);
+    ClearFrame(kUnderPicture);
     DrawPictures(&g_BackSurface, layer, 0);
     ExpectDrawn(layer == 0 ? "scrolling" : "fixed", kPictureSheet.tag, 8, 100, 50, 24, 16, at);
   }
   EXPECT_EQ(fixed.m_Placed, 1);
   SetCamera(kOriginX + 30, kOriginY - 20);
-  ClearFrame(kUnder);
+  ClearFrame(kUnderPicture);
   DrawPictures(&g_BackSurface, 0, 0);
   ExpectDrawn("scrolled", kPictureSheet.tag, 8, 70, 70, 24, 16, at);
-  ClearFrame(kUnder);
+  ClearFrame(kUnderPicture);
   DrawPictures(&g_BackSurface, 1, 0);
   ExpectDrawn("still fixed", kPictureSheet.tag, 8, 100, 50, 24, 16, at);
 }
@@ -151,15 +151,15 @@ TEST_F(PictureEffectDrawTest, TimedPicturesCountTheirFrames) {
     picture.m_CountsWhileFrozen = c.countsWhileFrozen;
     int draws = 0;
     while (draws < 10) {
-      ClearFrame(kUnder);
+      ClearFrame(kUnderPicture);
       DrawPictures(&g_BackSurface, 0, c.frozen);
       if (m_Scene->m_Pictures.empty()) break;
       ++draws;
-      ASSERT_NE(Frame(110, 60), kUnder) << c.name;
+      ASSERT_NE(Frame(110, 60), kUnderPicture) << c.name;
     }
     EXPECT_EQ(draws, c.draws < 0 ? 10 : c.draws) << c.name;
     if (c.draws >= 0) {
-      EXPECT_EQ(Frame(110, 60), kUnder) << c.name << ": not drawn on the frame it ends";
+      EXPECT_EQ(Frame(110, 60), kUnderPicture) << c.name << ": not drawn on the frame it ends";
       EXPECT_TRUE(g_PictureSurfaces.empty()) << c.name;
       EXPECT_TRUE(g_PictureDescriptors.empty()) << c.name;
     }
@@ -201,7 +201,7 @@ TEST_F(PictureEffectDrawTest, EffectCellsCopiedOrStretchedOnBothBackEnds) {
     ExpectDrawn(BackEndName(backEnd), kEffectTag, kEffectCell, 100, 50, 16, 16,
                 [](int c, int r) { return std::pair{2 * kEffectCell + c, r}; });
     // Another width stretches the cell; the height follows the given height.
-    ClearFrame(kUnder);
+    ClearFrame(kUnderPicture);
     cEffectInstance stretched;
     stretched.SetupAt(1, kOriginX + 210.5, kOriginY + 120.25, 32, 8, 0);
     EXPECT_EQ(stretched.m_Scaled, 1);
@@ -210,15 +210,15 @@ TEST_F(PictureEffectDrawTest, EffectCellsCopiedOrStretchedOnBothBackEnds) {
       ExpectDrawn("stretched", kEffectTag, kEffectCell, 200, 100, 32, 8,
                   [](int c, int r) { return std::pair{2 * kEffectCell + (2 * c + 1) * 16 / 64, (2 * r + 1) * 16 / 16}; });
     else
-      EXPECT_NE(Frame(215, 103), kUnder);
+      EXPECT_NE(Frame(215, 103), kUnderPicture);
     // A negative size draws nothing, but the animation runs.
-    ClearFrame(kUnder);
+    ClearFrame(kUnderPicture);
     cEffectInstance negative;
     negative.SetupAt(1, kOriginX + 110.75, kOriginY + 70.5, -16, -16, 0);
     EXPECT_EQ(DrawEffectInstance(negative, &g_BackSurface, 0), 0);
     EXPECT_EQ(negative.m_Anime.Ticks(), 1);
     for (int y = 30; y < 80; ++y)
-      for (int x = 70; x < 120; ++x) ASSERT_EQ(Frame(x, y), kUnder) << x << "," << y;
+      for (int x = 70; x < 120; ++x) ASSERT_EQ(Frame(x, y), kUnderPicture) << x << "," << y;
   }
 }
 
@@ -251,10 +251,10 @@ TEST_F(PictureEffectDrawTest, EffectAnimationEndsAndHoldsWhileFrozen) {
   m_Scene->m_Effects.emplace_back().SetupAt(2, kOriginX, kOriginY, 16, 16, 1);
   m_Scene->m_Effects.emplace_back().SetupAt(0, kOriginX, kOriginY, 16, 16, 1);
   m_Scene->m_Effects.emplace_back().SetupAt(65536 & 0xFFFF, kOriginX, kOriginY, 16, 16, 1);
-  ClearFrame(kUnder);
+  ClearFrame(kUnderPicture);
   DrawEffectInstances(&g_BackSurface, 0);
   EXPECT_TRUE(m_Scene->m_Effects.empty());
-  EXPECT_EQ(Frame(5, 5), kUnder);
+  EXPECT_EQ(Frame(5, 5), kUnderPicture);
   EXPECT_EQ(EffectLengthFrames(0), 0);
 }
 

@@ -48,6 +48,10 @@ class PlaySceneTest : public StageObjectsTest {
   static constexpr int kHeroColumn = 5;
   static constexpr int kGapFirst = 20;
   static constexpr int kGapLast = 22;
+  // Player 1's first two buttons under the default keys, and the sound of the hero's death.
+  static constexpr int kKeyButton1 = 'Z';
+  static constexpr int kKeyButton2 = 'X';
+  static constexpr int kSoundHeroDies = 8;
 
   void SetUp() override {
     namespace fs = std::filesystem;

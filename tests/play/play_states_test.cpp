@@ -10,10 +10,6 @@ namespace {
 using playtest::PlaySceneTest;
 using PlayStatesTest = PlaySceneTest;
 
-constexpr int kKeyButton1 = 'Z';
-constexpr int kKeyButton2 = 'X';
-constexpr int kSoundHeroDies = 8;
-
 TEST_F(PlayStatesTest, UseLife) {
   struct Case {
     std::int32_t testPlay;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kKeyButton1 = 'Z';
 constexpr int kSoundExtraLife = 15;
 constexpr int kSoundRegistered = 16;
 constexpr int kSoundDecide = 1;

@@ -14,6 +14,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/messages.h"
+#include "tests/support/record_images.h"
 
 class ProjectRecordTest : public GameFolderTest {
  protected:
@@ -128,11 +129,6 @@ inline cByteBuilder BlockRecord(const BlockValues& v) {
   b.I16(v.x).I16(v.y).U32(static_cast<std::uint32_t>(v.flags.size())).Bytes(v.flags);
   b.Vector(v.conditions, [](cByteBuilder& out, const ConditionValues& c) { out.Append(ConditionBody(c)); });
   return b;
-}
-
-// A record file of one record: the version word, then the record.
-inline cByteBuilder FileOf(std::uint32_t version, const cByteBuilder& record) {
-  return cByteBuilder().U32(version).Append(record);
 }
 
 // The bytes a record writes.

@@ -7,10 +7,11 @@
 #include "project/block_labels.h"
 #include "project/map_cell.h"
 #include "tests/project/block_fixture.h"
+#include "tests/project/palette_entry_fixture.h"
 
 namespace {
 
-// A palette entry whose every member differs from those of OwnValues().
+// A palette entry whose every member differs from those of OwnBlockValues().
 cBlock PaletteEntry(int tag) {
   cBlock b;
   b.m_Name = "entry" + std::to_string(tag);
@@ -35,7 +36,7 @@ cBlock PaletteEntry(int tag) {
   return b;
 }
 
-BlockValues OwnValues() {
+BlockValues OwnBlockValues() {
   BlockValues v;
   v.name = "own";
   v.chipIndex = 7;
@@ -108,17 +109,8 @@ TEST_F(BlockTest, OldFilesCountTheShotSheetFromOneLower) {
   }
 }
 
-// One member of a block, the property group that carries it, and a printable form of its value.
-struct Member {
-  const char* name;
-  int group;  // -1: no group, never inherited
-  std::function<std::string(const cBlock&)> value;
-};
-
-std::string Num(long long n) { return std::to_string(n); }
-
-const std::vector<Member>& Members() {
-  static const std::vector<Member> members = {
+const std::vector<EntryMember<cBlock>>& BlockMembers() {
+  static const std::vector<EntryMember<cBlock>> members = {
       {"position", -1, [](const cBlock& b) { return Num(b.m_PosX) + "," + Num(b.m_PosY); }},
       {"name", 0, [](const cBlock& b) { return b.m_Name; }},
       {"conditions", 1,
@@ -149,17 +141,17 @@ const std::vector<Member>& Members() {
 
 TEST_F(BlockTest, EachFlagCopiesExactlyItsGroup) {
   cBlock own;
-  ASSERT_FALSE(ReadFrom(own, FileOf(556, BlockRecord(OwnValues()))));
+  ASSERT_FALSE(ReadFrom(own, FileOf(556, BlockRecord(OwnBlockValues()))));
   const cBlock& entry = m_Stage.At(3);
   for (int group = 0; group < kBlockGroupCount; ++group) {
     SCOPED_TRACE(testing::Message() << "group " << group);
-    BlockValues v = OwnValues();
+    BlockValues v = OwnBlockValues();
     v.inheritSource = kInheritStage;
     v.inheritIndex = 3;
     v.flags.at(static_cast<std::size_t>(group)) = 1;
     cBlock block;
     ASSERT_FALSE(ReadFrom(block, FileOf(556, BlockRecord(v))));
-    for (const Member& m : Members()) {
+    for (const EntryMember<cBlock>& m : BlockMembers()) {
       const cBlock& from = m.group == group ? entry : own;
       EXPECT_EQ(m.value(block), m.value(from)) << m.name;
     }
@@ -167,16 +159,6 @@ TEST_F(BlockTest, EachFlagCopiesExactlyItsGroup) {
     EXPECT_EQ(block.m_InheritIndex, 3);
   }
 }
-
-struct InheritCase {
-  const char* name;
-  std::int8_t source;
-  std::int16_t index;
-  std::size_t flagCount;  // all set
-  bool inherits;          // the groups come from the palette entry
-  std::int8_t sourceAfter;
-  std::int16_t indexAfter;
-};
 
 TEST_F(BlockTest, InheritanceOnlyFromAnEntryThePaletteHas) {
   const InheritCase cases[] = {
@@ -193,17 +175,17 @@ TEST_F(BlockTest, InheritanceOnlyFromAnEntryThePaletteHas) {
       {"no flags select nothing", kInheritCommon, 2, 0, false, kInheritCommon, 2},
   };
   cBlock own;
-  ASSERT_FALSE(ReadFrom(own, FileOf(556, BlockRecord(OwnValues()))));
+  ASSERT_FALSE(ReadFrom(own, FileOf(556, BlockRecord(OwnBlockValues()))));
   for (const InheritCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BlockValues v = OwnValues();
+    BlockValues v = OwnBlockValues();
     v.inheritSource = c.source;
     v.inheritIndex = c.index;
     v.flags.assign(c.flagCount, 1);
     cBlock block;
     ASSERT_FALSE(ReadFrom(block, FileOf(556, BlockRecord(v))));
     const cBlock& from = c.inherits ? (c.source == kInheritCommon ? m_Common.At(c.index) : m_Stage.At(c.index)) : own;
-    for (const Member& m : Members()) {
+    for (const EntryMember<cBlock>& m : BlockMembers()) {
       const cBlock& expected = m.group >= 0 ? from : own;
       EXPECT_EQ(m.value(block), m.value(expected)) << m.name;
     }
@@ -219,10 +201,10 @@ TEST_F(BlockTest, EntriesInheritFromEntriesAlreadyRead) {
   // A palette read in place: entry 2 of the stage palette names entry 1, read just before it.
   CheckedVector<cBlock> palette(3);
   LoadContext().stagePalette.blocks = &palette;
-  BlockValues first = OwnValues();
+  BlockValues first = OwnBlockValues();
   first.name = "first";
   ASSERT_FALSE(ReadFrom(palette.At(1), FileOf(556, BlockRecord(first))));
-  BlockValues second = OwnValues();
+  BlockValues second = OwnBlockValues();
   second.name = "second";
   second.inheritSource = kInheritStage;
   second.inheritIndex = 1;
@@ -231,7 +213,7 @@ TEST_F(BlockTest, EntriesInheritFromEntriesAlreadyRead) {
   EXPECT_EQ(palette.At(2).m_Name, "first");
 }
 
-struct NormalizeCase {
+struct BlockNormalizeCase {
   const char* name;
   std::int8_t source;
   std::int16_t index;
@@ -243,14 +225,14 @@ struct NormalizeCase {
 };
 
 TEST_F(BlockTest, WritingNormalisesFirst) {
-  const NormalizeCase cases[] = {
+  const BlockNormalizeCase cases[] = {
       {"in range", kInheritStage, 4, 7, kInheritStage, 4, 2, 1},
       {"stage entry 5 of 5", kInheritStage, 5, 7, kInheritNone, 0, 2, 1},
       {"index -1 set in memory", kInheritCommon, -1, 7, kInheritNone, 0, 2, 1},
       {"source 3 is left alone", 3, 700, 7, 3, 700, 2, 1},
       {"an empty cell is neither solid nor summon-proof", kInheritNone, 0, 0, kInheritNone, 0, 0, 0},
   };
-  for (const NormalizeCase& c : cases) {
+  for (const BlockNormalizeCase& c : cases) {
     SCOPED_TRACE(c.name);
     cBlock block;
     block.m_InheritSource = c.source;
@@ -269,7 +251,7 @@ TEST_F(BlockTest, WritingNormalisesFirst) {
 }
 
 TEST_F(BlockTest, ReadIndexMinusOneKeepsItsIndexUntilWritten) {
-  BlockValues v = OwnValues();
+  BlockValues v = OwnBlockValues();
   v.inheritSource = kInheritCommon;
   v.inheritIndex = -1;
   cBlock block;
@@ -307,7 +289,7 @@ TEST_F(BlockTest, ItemReferencesOutsideTheirListAreDropped) {
 }
 
 TEST_F(BlockTest, WriteReadWriteIsByteIdentical) {
-  BlockValues v = OwnValues();
+  BlockValues v = OwnBlockValues();
   v.name = SJ("ソ\\ブロック");
   v.inheritSource = kInheritStage;
   v.inheritIndex = 3;
@@ -339,7 +321,7 @@ TEST_F(BlockTest, WriteReadWriteIsByteIdentical) {
 
 TEST_F(BlockTest, CopiesOwnTheirValues) {
   cBlock source;
-  ASSERT_FALSE(ReadFrom(source, FileOf(556, BlockRecord(OwnValues()))));
+  ASSERT_FALSE(ReadFrom(source, FileOf(556, BlockRecord(OwnBlockValues()))));
   cBlock copy;
   copy = source;
   source.m_Conditions[0].m_Value = 77;
@@ -349,13 +331,13 @@ TEST_F(BlockTest, CopiesOwnTheirValues) {
   EXPECT_EQ(copy.m_PosX, 12);
   EXPECT_EQ(copy.m_Name, "own");
   // The copy's registration is its own: writing it gives its values, not the source's.
-  BlockValues expected = OwnValues();
+  BlockValues expected = OwnBlockValues();
   EXPECT_EQ(HexBytes(Written(copy)), HexBytes(BlockRecord(expected).Data()));
 }
 
 TEST_F(BlockTest, AMapCellTakesThePlayValuesOfItsBlockAndPointsToTheRecordForTheRest) {
   cBlock source;
-  ASSERT_FALSE(ReadFrom(source, FileOf(556, BlockRecord(OwnValues()))));
+  ASSERT_FALSE(ReadFrom(source, FileOf(556, BlockRecord(OwnBlockValues()))));
   cMapCell cell(source);
   cell.m_ConditionLatch = 1;
   cMapCell moved = cell;
@@ -391,7 +373,7 @@ TEST_F(BlockTest, AMapCellTakesThePlayValuesOfItsBlockAndPointsToTheRecordForThe
 }
 
 TEST_F(BlockTest, DamagedFilesAreReportedAndNeverOverrun) {
-  BlockValues v = OwnValues();
+  BlockValues v = OwnBlockValues();
   v.name = "damaged";
   v.conditions.push_back({.kind = kConditionStatus});
   const cByteBuilder whole = FileOf(556, BlockRecord(v));
@@ -404,7 +386,7 @@ TEST_F(BlockTest, DamagedFilesAreReportedAndNeverOverrun) {
   }
 
   // Counts far beyond the file: not acted on, the members keep what they had.
-  BlockValues head = OwnValues();
+  BlockValues head = OwnBlockValues();
   head.flags.clear();
   head.conditions.clear();
   cByteBuilder hugeFlags = BlockRecord(head);

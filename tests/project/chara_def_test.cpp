@@ -10,11 +10,11 @@
 #include "project/chara_def_labels.h"
 #include "project/palette_sizes.h"
 #include "tests/project/chara_item_fixture.h"
+#include "tests/project/palette_entry_fixture.h"
 
 namespace {
 
 using namespace charatest;
-using flowtest::FileOf;
 
 class CharaDefTest : public CharaItemTest {
  protected:
@@ -24,7 +24,7 @@ class CharaDefTest : public CharaItemTest {
     for (int i = 0; i < m_StageCharas.Size(); ++i) FillEntry(m_StageCharas.At(i), 10 + i);
   }
 
-  // A palette entry whose every member differs from those of OwnValues() and from the defaults,
+  // A palette entry whose every member differs from those of OwnCharaValues() and from the defaults,
   // each within the database of the fixture.
   static void FillEntry(cCharaDef& c, int tag) {
     c.m_PosX = 91;
@@ -93,7 +93,7 @@ class CharaDefTest : public CharaItemTest {
   }
 };
 
-CharaValues OwnValues() {
+CharaValues OwnCharaValues() {
   CharaValues v;
   v.name = "own";
   v.x = 12;
@@ -131,23 +131,13 @@ CharaValues OwnValues() {
   return v;
 }
 
-// One member of a character, the property group that carries it (-1: none, never inherited) and a
-// printable form of its value.
-struct Member {
-  const char* name;
-  int group;
-  std::function<std::string(const cCharaDef&)> value;
-};
-
-std::string Num(long long n) { return std::to_string(n); }
-
 #define CHARA_MEMBER(label, group, member)                         \
-  Member {                                                         \
+  EntryMember<cCharaDef> {                                         \
     label, group, [](const cCharaDef& c) { return Num(c.member); } \
   }
 
-const std::vector<Member>& Members() {
-  static const std::vector<Member> members = {
+const std::vector<EntryMember<cCharaDef>>& CharaMembers() {
+  static const std::vector<EntryMember<cCharaDef>> members = {
       {"position", -1, [](const cCharaDef& c) { return Num(c.m_PosX) + "," + Num(c.m_PosY); }},
       CHARA_MEMBER("stored word", -1, m_StoredWord),
       CHARA_MEMBER("condition mode", -1, m_ConditionMode),
@@ -254,7 +244,7 @@ TEST_F(CharaDefTest, EveryVersionReadsItsOwnFieldList) {
   };
   for (const GateCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version);
-    CharaValues v = OwnValues();
+    CharaValues v = OwnCharaValues();
     v.defence = 500;
     v.appearMode = 2;
     v.deathMode = 2;
@@ -327,7 +317,7 @@ TEST_F(CharaDefTest, OldFlagListsGainTheGroupsThatCameLater) {
   };
   for (const FlagCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CharaValues v = OwnValues();
+    CharaValues v = OwnCharaValues();
     v.flags = c.stored;
     cCharaDef chara;
     ASSERT_FALSE(ReadRecord(chara, FileOf(c.version, CharaRecord(c.version, v))));
@@ -373,7 +363,7 @@ TEST_F(CharaDefTest, OldValuesAreRenumbered) {
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CharaValues v = OwnValues();
+    CharaValues v = OwnCharaValues();
     c.store(v);
     cCharaDef chara;
     ASSERT_FALSE(ReadRecord(chara, FileOf(c.version, CharaRecord(c.version, v))));
@@ -387,33 +377,24 @@ TEST_F(CharaDefTest, OldValuesAreRenumbered) {
 
 TEST_F(CharaDefTest, EachFlagCopiesExactlyItsGroup) {
   cCharaDef own;
-  ASSERT_FALSE(ReadRecord(own, FileOf(556, CharaRecord(556, OwnValues()))));
+  ASSERT_FALSE(ReadRecord(own, FileOf(556, CharaRecord(556, OwnCharaValues()))));
   for (std::int8_t source : {kInheritCommon, kInheritStage}) {
     const cCharaDef& entry = source == kInheritCommon ? m_CommonCharas.At(3) : m_StageCharas.At(3);
     for (int group = 0; group < kCharaGroupCount; ++group) {
       SCOPED_TRACE(testing::Message() << "source " << int(source) << " group " << group);
-      CharaValues v = OwnValues();
+      CharaValues v = OwnCharaValues();
       v.inheritSource = source;
       v.inheritIndex = 3;
       v.flags.at(static_cast<std::size_t>(group)) = 1;
       cCharaDef chara;
       ASSERT_FALSE(ReadRecord(chara, FileOf(556, CharaRecord(556, v))));
-      for (const Member& m : Members()) EXPECT_EQ(m.value(chara), m.value(m.group == group ? entry : own)) << m.name;
+      for (const EntryMember<cCharaDef>& m : CharaMembers())
+        EXPECT_EQ(m.value(chara), m.value(m.group == group ? entry : own)) << m.name;
       EXPECT_EQ(chara.m_InheritSource, source);
       EXPECT_EQ(chara.m_InheritIndex, 3);
     }
   }
 }
-
-struct InheritCase {
-  const char* name;
-  std::int8_t source;
-  std::int16_t index;
-  std::size_t flagCount;  // all set
-  bool inherits;
-  std::int8_t sourceAfter;
-  std::int16_t indexAfter;
-};
 
 TEST_F(CharaDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
   const InheritCase cases[] = {
@@ -429,10 +410,10 @@ TEST_F(CharaDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
       {"no flags select nothing", kInheritCommon, 2, 0, false, kInheritCommon, 2},
   };
   cCharaDef own;
-  ASSERT_FALSE(ReadRecord(own, FileOf(556, CharaRecord(556, OwnValues()))));
+  ASSERT_FALSE(ReadRecord(own, FileOf(556, CharaRecord(556, OwnCharaValues()))));
   for (const InheritCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CharaValues v = OwnValues();
+    CharaValues v = OwnCharaValues();
     v.inheritSource = c.source;
     v.inheritIndex = c.index;
     v.flags.assign(c.flagCount, 1);
@@ -440,7 +421,8 @@ TEST_F(CharaDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
     ASSERT_FALSE(ReadRecord(chara, FileOf(556, CharaRecord(556, v))));
     const cCharaDef& from =
         c.inherits ? (c.source == kInheritCommon ? m_CommonCharas.At(c.index) : m_StageCharas.At(c.index)) : own;
-    for (const Member& m : Members()) EXPECT_EQ(m.value(chara), m.value(m.group >= 0 ? from : own)) << m.name;
+    for (const EntryMember<cCharaDef>& m : CharaMembers())
+      EXPECT_EQ(m.value(chara), m.value(m.group >= 0 ? from : own)) << m.name;
     EXPECT_EQ(chara.m_InheritSource, c.sourceAfter);
     EXPECT_EQ(chara.m_InheritIndex, c.indexAfter);
     // The flags are kept as stored and written back.
@@ -454,7 +436,7 @@ TEST_F(CharaDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
 }
 
 TEST_F(CharaDefTest, InheritedFlowsAreTheCharactersOwn) {
-  CharaValues v = OwnValues();
+  CharaValues v = OwnCharaValues();
   v.inheritSource = kInheritStage;
   v.inheritIndex = 1;
   v.flags[36] = 1;
@@ -475,7 +457,7 @@ TEST_F(CharaDefTest, InheritedFlowsAreTheCharactersOwn) {
   EXPECT_EQ(HexBytes(BodyOf(copy)).size(), HexBytes(BodyOf(chara)).size());
 }
 
-struct NormalizeCase {
+struct CharaNormalizeCase {
   const char* name;
   std::function<void(cCharaDef&, DatabaseSizes&)> set;
   std::function<long long(const cCharaDef&)> get;
@@ -511,7 +493,7 @@ TEST_F(CharaDefTest, WritingNormalisesReferencesFirst) {
   auto effectRefs = [](const cCharaDef& c) -> long long {
     return c.m_AppearEffect * 10000 + c.m_DeathEffect * 100 + c.m_HitEffect;
   };
-  const NormalizeCase cases[] = {
+  const CharaNormalizeCase cases[] = {
       {"bitmap 9 of 10", chip(kChipCharaBitmap, 9, 10), chipIndex, 9},
       {"bitmap 10 of 10 becomes 1", chip(kChipCharaBitmap, 10, 10), chipIndex, 1},
       {"bitmap -1 becomes 1", chip(kChipCharaBitmap, -1, 10), chipIndex, 1},
@@ -540,7 +522,7 @@ TEST_F(CharaDefTest, WritingNormalisesReferencesFirst) {
        [](const cCharaDef& c) -> long long { return c.m_Enlargement; }, 10},
   };
   const DatabaseSizes fixture = LoadContext().database;
-  for (const NormalizeCase& c : cases) {
+  for (const CharaNormalizeCase& c : cases) {
     SCOPED_TRACE(c.name);
     LoadContext().database = fixture;
     cCharaDef chara;
@@ -555,7 +537,7 @@ TEST_F(CharaDefTest, WritingNormalisesReferencesFirst) {
 }
 
 TEST_F(CharaDefTest, FlowsThatCanDoNothingAreRemoved) {
-  CharaValues v = OwnValues();
+  CharaValues v = OwnCharaValues();
   v.flows = {
       FlowBody({.trigger = 1}),                                       // nothing at all: goes
       FlowBody({.trigger = 2, .conditions = {ConditionBody(1, 5)}}),  // a condition
@@ -674,7 +656,7 @@ TEST_F(CharaDefTest, OffsetsGrowWithTheIndexAndTurnWithTheFacing) {
 }
 
 TEST_F(CharaDefTest, WriteReadWriteIsByteIdentical) {
-  CharaValues v = OwnValues();
+  CharaValues v = OwnCharaValues();
   v.name = SJ("ソ\\キャラ");
   v.inheritSource = kInheritStage;
   v.inheritIndex = 3;
@@ -719,7 +701,7 @@ TEST_F(CharaDefTest, WriteReadWriteIsByteIdentical) {
 }
 
 TEST_F(CharaDefTest, DamagedFilesAreReportedAndNeverOverrun) {
-  CharaValues v = OwnValues();
+  CharaValues v = OwnCharaValues();
   v.flows.push_back(FlowBody({.trigger = 1, .conditions = {ConditionBody(1, 1)}}));
   ExpectEveryCutDamaged<cCharaDef>(FileOf(556, CharaRecord(556, v)));
   v.flags.assign(30, 1);
@@ -727,7 +709,7 @@ TEST_F(CharaDefTest, DamagedFilesAreReportedAndNeverOverrun) {
 
   // Counts far beyond the file are never acted on: the lists keep what they had. The record is
   // cut right after the count being inflated: flags (0), conditions (1), flows (2).
-  CharaValues head = OwnValues();
+  CharaValues head = OwnCharaValues();
   head.flags.clear();
   head.conditions.clear();
   head.flows.clear();
@@ -748,7 +730,7 @@ TEST_F(CharaDefTest, DamagedFilesAreReportedAndNeverOverrun) {
   }
 
   // A body claiming more numbers than any version registers.
-  cByteBuilder tooMany = CharaRecord(556, OwnValues());
+  cByteBuilder tooMany = CharaRecord(556, OwnCharaValues());
   std::vector<std::uint8_t> bytes = tooMany.Data();
   bytes[0] = 60;
   cCharaDef chara;

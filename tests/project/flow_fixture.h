@@ -71,18 +71,9 @@ class FlowTest : public GameFolderTest {
   cLoadContext m_SavedContext;
 };
 
-// A whole file: the version word and one body.
-inline cByteBuilder FileOf(std::uint32_t version, const cByteBuilder& body) {
-  return cByteBuilder().U32(version).Append(body);
-}
-inline cByteBuilder FileOf(std::uint32_t version, const std::vector<std::uint8_t>& body) {
-  return cByteBuilder().U32(version).Bytes(body);
-}
-
-// The body of a whole file image (everything after the version word).
-inline cByteBuilder BodyOfFile(const cByteBuilder& file) {
-  return cByteBuilder().Bytes(std::vector<std::uint8_t>(file.Data().begin() + 4, file.Data().end()));
-}
+// A command's parameters, as a list to compare.
+using Params = std::vector<std::int32_t>;
+inline Params ParamsOf(const cFlowCommand& c) { return Params(c.m_Params.begin(), c.m_Params.end()); }
 
 // A condition body of the current layout: 17 arrays, 28 bytes.
 inline cByteBuilder ConditionBody(std::uint8_t kind, std::int32_t value) {

@@ -8,10 +8,6 @@
 namespace flowtest {
 namespace {
 
-using Params = std::vector<std::int32_t>;
-
-Params ParamsOf(const cFlowCommand& c) { return Params(c.m_Params.begin(), c.m_Params.end()); }
-
 cFlowCommand ReadCommand(const CommandSpec& layout) {
   cFlowCommand command;
   EXPECT_FALSE(ReadImage(command, FileOf(556, CommandBody(layout))));
@@ -83,8 +79,6 @@ TEST_F(FlowTest, AnimationAndSoundOfEveryCommandAreChecked) {
   EXPECT_EQ(good.m_Anime, 3);
 }
 
-cByteBuilder ShotBody(const edtest::ShotFileValues& values) { return BodyOfFile(edtest::ShotFile(556, values)); }
-
 TEST_F(FlowTest, SwordRunsAsLongAsItsSwing) {
   struct Case {
     const char* name;
@@ -100,15 +94,17 @@ TEST_F(FlowTest, SwordRunsAsLongAsItsSwing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const cFlowCommand sword = ReadCommand({.number = 12, .useTime = 77, .shot = ShotBody({.moveKind = c.swordType})});
+    const cFlowCommand sword =
+        ReadCommand({.number = 12, .useTime = 77, .shot = edtest::ShotBody(556, {.moveKind = c.swordType})});
     ASSERT_TRUE(sword.m_Shot);
     EXPECT_EQ(sword.m_Shot->m_MoveKind, c.expectedType);
     EXPECT_EQ(sword.m_UseTime, c.expectedUseTime);
   }
   // A shot's movement kind is no sword type, and without the sword types the use time stays.
-  EXPECT_EQ(ReadCommand({.number = 11, .useTime = 77, .shot = ShotBody({.moveKind = 8})}).m_Shot->m_MoveKind, 8);
+  EXPECT_EQ(
+      ReadCommand({.number = 11, .useTime = 77, .shot = edtest::ShotBody(556, {.moveKind = 8})}).m_Shot->m_MoveKind, 8);
   LoadContext().swordTypes = nullptr;
-  EXPECT_EQ(ReadCommand({.number = 12, .useTime = 77, .shot = ShotBody({.moveKind = 1})}).m_UseTime, 77);
+  EXPECT_EQ(ReadCommand({.number = 12, .useTime = 77, .shot = edtest::ShotBody(556, {.moveKind = 1})}).m_UseTime, 77);
 }
 
 TEST_F(FlowTest, UnknownCommandKeepsNothingAndIsReportedOnce) {

@@ -9,9 +9,6 @@
 namespace flowtest {
 namespace {
 
-cByteBuilder MoveBody() { return BodyOfFile(edtest::MoveFile(556)); }
-cByteBuilder ShotBody() { return BodyOfFile(edtest::ShotFile(556, {.hitEffect = 5})); }
-
 // A flow that uses every part of the layout: conditions, a key step, commands with a move record,
 // a shot record, parameters, code, and a flow-change command with a nested flow. Every value is
 // already normal, so the writer must give these bytes back.
@@ -42,8 +39,8 @@ cByteBuilder RichFlowBody() {
                                     .sound = 3,
                                     .soundOnScreenOnly = 0,
                                     .anime = 4,
-                                    .move = MoveBody()}),
-                       CommandBody({.number = 14, .shot = ShotBody()}),
+                                    .move = edtest::MoveBody(556)}),
+                       CommandBody({.number = 14, .shot = edtest::ShotBody(556)}),
                        CommandBody({.number = 19, .params = message}),
                        CommandBody({.number = 36, .code = SJ("変数[1] = 2")}),
                        CommandBody({.set = 1, .number = 1, .params = {0, 2}, .flows = {nested}}),
@@ -75,7 +72,8 @@ TEST_F(FlowTest, FlowLayoutAndWriteReadWriteAreByteIdentical) {
 
 TEST_F(FlowTest, CommandAndKeyStepWriteReadWriteAreByteIdentical) {
   for (const cByteBuilder& body :
-       {CommandBody({.number = 6, .useTime = -1, .move = MoveBody()}), CommandBody({.number = 11, .shot = ShotBody()}),
+       {CommandBody({.number = 6, .useTime = -1, .move = edtest::MoveBody(556)}),
+        CommandBody({.number = 11, .shot = edtest::ShotBody(556)}),
         CommandBody({.set = 1, .number = 4, .params = std::vector<std::int32_t>(17, -9), .code = "a\tb"}),
         CommandBody({.number = 37}), CommandBody({})}) {
     cFlowCommand command;

@@ -6,10 +6,6 @@
 namespace flowtest {
 namespace {
 
-using Params = std::vector<std::int32_t>;
-
-Params ParamsOf(const cFlowCommand& c) { return Params(c.m_Params.begin(), c.m_Params.end()); }
-
 struct ParamUpgradeCase {
   const char* name;
   std::uint32_t version;
@@ -147,9 +143,6 @@ TEST_F(FlowTest, UpgradeRowsGrowShortVectorsBeforeIndexingThem) {
   EXPECT_EQ(ParamsOf(unknown), (Params{1}));
 }
 
-cByteBuilder ShotBody(std::uint32_t version) { return BodyOfFile(edtest::ShotFile(version, {.hitEffect = 5})); }
-cByteBuilder MoveBody(std::uint32_t version) { return BodyOfFile(edtest::MoveFile(version)); }
-
 TEST_F(FlowTest, ShotPictureAndChargeMoveChangeFromTheCommandSide) {
   struct Case {
     const char* name;
@@ -165,14 +158,15 @@ TEST_F(FlowTest, ShotPictureAndChargeMoveChangeFromTheCommandSide) {
   for (const Case& c : shots) {
     SCOPED_TRACE(c.name);
     cFlowCommand command;
-    EXPECT_FALSE(ReadImage(command, FileOf(c.version, CommandBody({.number = c.number, .shot = ShotBody(c.version)}))));
+    EXPECT_FALSE(
+        ReadImage(command, FileOf(c.version, CommandBody({.number = c.number, .shot = edtest::ShotBody(c.version)}))));
     ASSERT_TRUE(command.m_Shot);
     EXPECT_EQ(command.m_Shot->m_Picture, c.picture);
   }
 
   // The move body stores start angle -30, angle step 15 and (from 158) mirror angle 2.
   cFlowCommand charge;
-  EXPECT_FALSE(ReadImage(charge, FileOf(513, CommandBody({.number = 5, .move = MoveBody(513)}))));
+  EXPECT_FALSE(ReadImage(charge, FileOf(513, CommandBody({.number = 5, .move = edtest::MoveBody(513)}))));
   ASSERT_TRUE(charge.m_Move);
   EXPECT_EQ(charge.m_Move->m_StartAngle, 0);
   EXPECT_EQ(charge.m_Move->m_AngleStep, 0);
@@ -180,13 +174,13 @@ TEST_F(FlowTest, ShotPictureAndChargeMoveChangeFromTheCommandSide) {
   EXPECT_EQ(charge.m_Move->m_Speed, 200);
 
   cFlowCommand straight;
-  EXPECT_FALSE(ReadImage(straight, FileOf(513, CommandBody({.number = 2, .move = MoveBody(513)}))));
+  EXPECT_FALSE(ReadImage(straight, FileOf(513, CommandBody({.number = 2, .move = edtest::MoveBody(513)}))));
   ASSERT_TRUE(straight.m_Move);
   EXPECT_EQ(straight.m_Move->m_StartAngle, -30);
   EXPECT_EQ(straight.m_Move->m_MirrorAngle, 2);
 
   cFlowCommand recent;
-  EXPECT_FALSE(ReadImage(recent, FileOf(514, CommandBody({.number = 5, .move = MoveBody(514)}))));
+  EXPECT_FALSE(ReadImage(recent, FileOf(514, CommandBody({.number = 5, .move = edtest::MoveBody(514)}))));
   ASSERT_TRUE(recent.m_Move);
   EXPECT_EQ(recent.m_Move->m_StartAngle, -30);
 

@@ -8,11 +8,11 @@
 #include "project/block.h"
 #include "project/palette_sizes.h"
 #include "tests/project/chara_item_fixture.h"
+#include "tests/project/palette_entry_fixture.h"
 
 namespace {
 
 using namespace charatest;
-using flowtest::FileOf;
 
 class ItemDefTest : public CharaItemTest {
  protected:
@@ -22,7 +22,7 @@ class ItemDefTest : public CharaItemTest {
     for (int i = 0; i < m_StageItems.Size(); ++i) FillEntry(m_StageItems.At(i), 10 + i);
   }
 
-  // A palette entry whose every member differs from those of OwnValues() and from the defaults.
+  // A palette entry whose every member differs from those of OwnItemValues() and from the defaults.
   static void FillEntry(cItemDef& item, int tag) {
     item.m_PosX = 91;
     item.m_PosY = 92;
@@ -51,7 +51,7 @@ class ItemDefTest : public CharaItemTest {
   }
 };
 
-ItemValues OwnValues() {
+ItemValues OwnItemValues() {
   ItemValues v;
   v.name = "own";
   v.x = 12;
@@ -70,22 +70,13 @@ ItemValues OwnValues() {
   return v;
 }
 
-// One member of an item, the property group that carries it (-1: none) and a printable value.
-struct Member {
-  const char* name;
-  int group;
-  std::function<std::string(const cItemDef&)> value;
-};
-
-std::string Num(long long n) { return std::to_string(n); }
-
 #define ITEM_MEMBER(label, group, member)                         \
-  Member {                                                        \
+  EntryMember<cItemDef> {                                         \
     label, group, [](const cItemDef& i) { return Num(i.member); } \
   }
 
-const std::vector<Member>& Members() {
-  static const std::vector<Member> members = {
+const std::vector<EntryMember<cItemDef>>& ItemMembers() {
+  static const std::vector<EntryMember<cItemDef>> members = {
       {"position", -1, [](const cItemDef& i) { return Num(i.m_PosX) + "," + Num(i.m_PosY); }},
       {"name", 0, [](const cItemDef& i) { return i.m_Name; }},
       {"conditions", 1,
@@ -148,7 +139,7 @@ TEST_F(ItemDefTest, OldFilesCountTheShotSheetFromOneLower) {
   };
   for (const ChipCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version << " source " << int(c.source) << " index " << c.index);
-    ItemValues v = OwnValues();
+    ItemValues v = OwnItemValues();
     v.chipSource = c.source;
     v.chipIndex = c.index;
     cItemDef item;
@@ -165,31 +156,22 @@ TEST_F(ItemDefTest, OldFilesCountTheShotSheetFromOneLower) {
 
 TEST_F(ItemDefTest, EachFlagCopiesExactlyItsGroup) {
   cItemDef own;
-  ASSERT_FALSE(ReadRecord(own, FileOf(556, ItemRecord(OwnValues()))));
+  ASSERT_FALSE(ReadRecord(own, FileOf(556, ItemRecord(OwnItemValues()))));
   for (std::int8_t source : {kInheritCommon, kInheritStage}) {
     const cItemDef& entry = source == kInheritCommon ? m_CommonItems.At(2) : m_StageItems.At(2);
     for (int group = 0; group < kItemGroupCount; ++group) {
       SCOPED_TRACE(testing::Message() << "source " << int(source) << " group " << group);
-      ItemValues v = OwnValues();
+      ItemValues v = OwnItemValues();
       v.inheritSource = source;
       v.inheritIndex = 2;
       v.flags.at(static_cast<std::size_t>(group)) = 1;
       cItemDef item;
       ASSERT_FALSE(ReadRecord(item, FileOf(556, ItemRecord(v))));
-      for (const Member& m : Members()) EXPECT_EQ(m.value(item), m.value(m.group == group ? entry : own)) << m.name;
+      for (const EntryMember<cItemDef>& m : ItemMembers())
+        EXPECT_EQ(m.value(item), m.value(m.group == group ? entry : own)) << m.name;
     }
   }
 }
-
-struct InheritCase {
-  const char* name;
-  std::int8_t source;
-  std::int16_t index;
-  std::size_t flagCount;  // all set
-  bool inherits;
-  std::int8_t sourceAfter;
-  std::int16_t indexAfter;
-};
 
 TEST_F(ItemDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
   const InheritCase cases[] = {
@@ -202,10 +184,10 @@ TEST_F(ItemDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
       {"15 flags select 13 groups", kInheritCommon, 1, 15, true, kInheritCommon, 1},
   };
   cItemDef own;
-  ASSERT_FALSE(ReadRecord(own, FileOf(556, ItemRecord(OwnValues()))));
+  ASSERT_FALSE(ReadRecord(own, FileOf(556, ItemRecord(OwnItemValues()))));
   for (const InheritCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ItemValues v = OwnValues();
+    ItemValues v = OwnItemValues();
     v.inheritSource = c.source;
     v.inheritIndex = c.index;
     v.flags.assign(c.flagCount, 1);
@@ -213,7 +195,8 @@ TEST_F(ItemDefTest, InheritanceOnlyFromAnEntryThePaletteHas) {
     ASSERT_FALSE(ReadRecord(item, FileOf(556, ItemRecord(v))));
     const cItemDef& from =
         c.inherits ? (c.source == kInheritCommon ? m_CommonItems.At(c.index) : m_StageItems.At(c.index)) : own;
-    for (const Member& m : Members()) EXPECT_EQ(m.value(item), m.value(m.group >= 0 ? from : own)) << m.name;
+    for (const EntryMember<cItemDef>& m : ItemMembers())
+      EXPECT_EQ(m.value(item), m.value(m.group >= 0 ? from : own)) << m.name;
     EXPECT_EQ(item.m_InheritSource, c.sourceAfter);
     EXPECT_EQ(item.m_InheritIndex, c.indexAfter);
     EXPECT_EQ(item.m_InheritFlags.size(), c.flagCount);
@@ -225,7 +208,7 @@ TEST_F(ItemDefTest, InheritedCommandsAreTheItemsOwn) {
   entry.m_Commands[1].m_CommandSet = kFlowCommandSet;
   entry.m_Commands[1].m_CommandNumber = kFlowChange;
   NewEdShot(entry.m_Commands[2].m_Shot);
-  ItemValues v = OwnValues();
+  ItemValues v = OwnItemValues();
   v.inheritSource = kInheritStage;
   v.inheritIndex = 3;
   v.flags[12] = 1;
@@ -240,7 +223,7 @@ TEST_F(ItemDefTest, InheritedCommandsAreTheItemsOwn) {
   EXPECT_TRUE(entry.m_Commands[1].m_Params.empty());
 }
 
-struct NormalizeCase {
+struct ItemNormalizeCase {
   const char* name;
   std::function<void(cItemDef&)> set;
   std::function<long long(const cItemDef&)> get;
@@ -259,7 +242,7 @@ TEST_F(ItemDefTest, WritingNormalisesFirst) {
     };
   };
   auto inheritRef = [](const cItemDef& i) -> long long { return i.m_InheritSource * 1000 + i.m_InheritIndex; };
-  const NormalizeCase cases[] = {
+  const ItemNormalizeCase cases[] = {
       {"sound 9 of 10", sound(9), getSound, 9},
       {"sound 10 of 10", sound(10), getSound, 0},
       {"sound -1", sound(-1), getSound, 0},
@@ -278,7 +261,7 @@ TEST_F(ItemDefTest, WritingNormalisesFirst) {
        },
        [](const cItemDef& i) -> long long { return static_cast<long long>(i.m_Commands.at(0).m_Params.size()); }, 2},
   };
-  for (const NormalizeCase& c : cases) {
+  for (const ItemNormalizeCase& c : cases) {
     SCOPED_TRACE(c.name);
     cItemDef item;
     c.set(item);
@@ -335,7 +318,7 @@ TEST_F(ItemDefTest, PaletteEntriesAreFoundOnlyWhereTheyExist) {
 }
 
 TEST_F(ItemDefTest, WriteReadWriteIsByteIdentical) {
-  ItemValues v = OwnValues();
+  ItemValues v = OwnItemValues();
   v.name = SJ("ソ\\アイテム");
   v.inheritSource = kInheritCommon;
   v.inheritIndex = 2;
@@ -366,13 +349,13 @@ TEST_F(ItemDefTest, WriteReadWriteIsByteIdentical) {
 }
 
 TEST_F(ItemDefTest, DamagedFilesAreReportedAndNeverOverrun) {
-  ExpectEveryCutDamaged<cItemDef>(FileOf(556, ItemRecord(OwnValues())));
-  ItemValues old = OwnValues();
+  ExpectEveryCutDamaged<cItemDef>(FileOf(556, ItemRecord(OwnItemValues())));
+  ItemValues old = OwnItemValues();
   old.chipSource = kChipShot;
   ExpectEveryCutDamaged<cItemDef>(FileOf(218, ItemRecord(old)));
 
   // Counts far beyond the file: flags (0), conditions (1), commands (2), each cut right after.
-  ItemValues head = OwnValues();
+  ItemValues head = OwnItemValues();
   head.flags.clear();
   head.conditions.clear();
   head.commands.clear();

@@ -15,6 +15,7 @@
 #include "tests/support/byte_builder.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/messages.h"
+#include "tests/support/record_images.h"
 
 namespace edtest {
 
@@ -37,20 +38,6 @@ class EdRecordTest : public GameFolderTest {
 
   cLoadContext m_SavedContext;
 };
-
-// Reads one record from a whole file image; true when the file was damaged.
-inline bool ReadImage(cDataRecord& record, const cByteBuilder& file, std::size_t* left = nullptr) {
-  cRecordReader in(file.Data());
-  record.Read(in);
-  if (left) *left = in.Left();
-  return in.Damaged();
-}
-
-inline std::vector<std::uint8_t> BodyOf(cDataRecord& record) {
-  cRecordWriter out;
-  record.Write(out);
-  return out.Bytes();
-}
 
 // A move body of version v from the field list, every field a value of its own so that a shifted
 // or mis-sized field shows. The bracketed fields only from their version.
@@ -157,6 +144,10 @@ inline cByteBuilder ShotFile(std::uint32_t v, const ShotFileValues& x = {}) {
   b.U32(0);                                 // no strings
   return b;
 }
+
+// The move and shot bodies as a flow command carries them: their file images without the version word.
+inline cByteBuilder MoveBody(std::uint32_t v) { return BodyOfFile(MoveFile(v)); }
+inline cByteBuilder ShotBody(std::uint32_t v, const ShotFileValues& x = {}) { return BodyOfFile(ShotFile(v, x)); }
 
 inline void ExpectShotFromFile(const cEdShot& s, std::uint32_t v) {
   EXPECT_EQ(s.m_Byte36, 1);

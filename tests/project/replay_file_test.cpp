@@ -21,14 +21,9 @@
 
 namespace {
 
-constexpr const char* kDamaged = "ステージファイル %s が破損しています！";
-constexpr const char* kNoHero = "主人公が配置されていないのでプレイできません！";
-
-std::string Filled(const char* utf8, const std::string& path) {
-  std::string text = utf8;
-  text.replace(text.find("%s"), 2, path);
-  return text;
-}
+using stagetest::Filled;
+using stagetest::kDamaged;
+using stagetest::kNoHero;
 
 // The stage part of a replay file of version (after its version word), hand-built, with a hero
 // placed unless told otherwise. The end marker belongs to files from 173 on.

@@ -111,6 +111,17 @@ class StageTest : public ProjectRecordTest {
   std::vector<std::string> m_Boxes;
 };
 
+// The boxes of a stage file that cannot be played (UTF-8).
+inline constexpr const char* kDamaged = "ステージファイル %s が破損しています！";
+inline constexpr const char* kNoHero = "主人公が配置されていないのでプレイできません！";
+
+// A box's text with the file's name in place of its %s.
+inline std::string Filled(const char* utf8, const std::string& path) {
+  std::string text = utf8;
+  text.replace(text.find("%s"), 2, path);
+  return text;
+}
+
 // The bytes a stage writes, after the version word.
 inline std::vector<std::uint8_t> StageFile(cStageData& stage) {
   cRecordWriter out;

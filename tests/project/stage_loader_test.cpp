@@ -8,17 +8,12 @@
 
 namespace {
 
+using stagetest::Filled;
+using stagetest::kDamaged;
+using stagetest::kNoHero;
 using stagetest::StageTest;
 
 constexpr const char* kReadFailed = "ステージファイル %s の読み込みに失敗しました！";
-constexpr const char* kDamaged = "ステージファイル %s が破損しています！";
-constexpr const char* kNoHero = "主人公が配置されていないのでプレイできません！";
-
-std::string Filled(const char* utf8, const std::string& path) {
-  std::string text = utf8;
-  text.replace(text.find("%s"), 2, path);
-  return text;
-}
 
 class StageLoaderTest : public StageTest {
  protected:

@@ -12,7 +12,12 @@
 
 namespace {
 
-using namespace scripttest;
+using scripttest::ConditionTest;
+using scripttest::kEq;
+using scripttest::kGe;
+using scripttest::kGt;
+using scripttest::kLt;
+using scripttest::kNe;
 
 TEST(CompareByOpTest, EveryOperatorAndTheOnesOutsideTheTable) {
   struct Case {

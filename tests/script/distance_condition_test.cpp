@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace scripttest;
+using scripttest::ConditionTest;
 
 class DistanceConditionTest : public ConditionTest {
  protected:

@@ -23,8 +23,6 @@ namespace {
 
 using scripttest::CommandListTest;
 
-constexpr std::uint8_t kTriggerNone = 19;  // started only by a flow control
-
 // A message that stays until the stage ends (end mode 1), not blocking.
 cFlowCommand StayingMessage(const char* text) {
   cFlowCommand c = CommandListTest::FlowCmd(kFlowMessage, {0, 0, 0, 0, 0, 0, 1});

@@ -38,6 +38,9 @@ constexpr std::int32_t kKillOwner = 3;         // the character's HP runs out
 constexpr std::int32_t kNeverEnds = 4;         // keeps steps left above 1
 constexpr std::int32_t kCustom = 5;            // calls FlowTest::m_Custom
 
+// The command most hand-built flows are made of.
+constexpr std::int32_t kWait = kCharaWait;
+
 // A command of number, time in tenths, parallel or not, with what it asks for.
 inline cFlowCommand Command(std::int32_t number, std::int16_t tenths, bool parallel = false,
                             std::int32_t action = kDoNothing) {

@@ -5,8 +5,6 @@
 namespace flowtest {
 namespace {
 
-constexpr std::int32_t kWait = kCharaWait;
-
 TEST_F(FlowTest, SequentialCommandsOfATenthTakeSixFramesOfStepsEachOneAfterTheOther) {
   for (const std::int32_t level : {1, 3, 10}) {
     SCOPED_TRACE(level);

@@ -8,7 +8,6 @@
 namespace flowtest {
 namespace {
 
-constexpr std::int32_t kWait = kCharaWait;
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
 // The instance of command as the set-up leaves it for a character of this spawn index.

@@ -5,7 +5,6 @@
 namespace flowtest {
 namespace {
 
-constexpr std::int32_t kWait = kCharaWait;
 constexpr std::uint8_t kGroupA = 1;
 
 // Flow 0 holds group a; flow 1 of the same group waits for it. The flows are [waiting, holding] so

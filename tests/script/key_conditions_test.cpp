@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace scripttest;
+using scripttest::ConditionTest;
 
 constexpr int kLeft = 1, kRight = 2, kDown = 4, kButton1 = 11, kButton2 = 12;
 constexpr std::uint16_t kLeftBit = kDirLeft, kRightBit = kDirRight, kDownBit = kDirDown;

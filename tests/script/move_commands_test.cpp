@@ -17,8 +17,6 @@ namespace {
 
 using scripttest::MoveTest;
 
-constexpr double kEps = 1e-9;
-
 // Walkers stand on map row 20: their 24-dot hit box ends on its first dot row.
 constexpr double kFloorY1 = 20 * 32 - 24;
 

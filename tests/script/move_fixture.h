@@ -26,6 +26,9 @@ class MoveTest : public playtest::StageObjectsTest {
     SetSpeedLevel(1);
   }
 
+  // How near a speed or a position worked out by hand must come.
+  static constexpr double kEps = 1e-9;
+
  public:
   // A character of the stage list, facing left unless told, its hit box's top left at (x, y).
   // Flight 0 walks, 2 flies; fixed facing as the definition's 向き固定.

@@ -14,8 +14,6 @@ namespace {
 
 using scripttest::MoveTest;
 
-constexpr double kEps = 1e-9;
-
 TEST_F(MoveTest, TheTimeModeGivesSpeedOrDuration) {
   struct Case {
     const char* name;

@@ -12,7 +12,11 @@
 
 namespace {
 
-using namespace scripttest;
+using scripttest::ConditionTest;
+using scripttest::kEq;
+using scripttest::kGe;
+using scripttest::kGt;
+using scripttest::kLt;
 
 // Character statuses by row.
 constexpr std::uint8_t kHp = 1;

@@ -18,9 +18,20 @@
 
 namespace {
 
-using namespace sweep;
+using sweep::AlwaysFlow;
+using sweep::FloatValues;
+using sweep::kBystanderId;
+using sweep::kChara;
+using sweep::kSpareFlowId;
+using sweep::NumberAddress;
+using sweep::NumbersOf;
+using sweep::ParamCommand;
+using sweep::PokeInteger;
+using sweep::sCase;
+using sweep::sNumber;
+using sweep::SweepTest;
+using sweep::ValuesOfWidth;
 
-constexpr std::uint8_t kChara = kCharaCommandSet;
 // Rows of the move and shot vocabulary: directions, a shot pattern and a shot movement.
 constexpr std::uint8_t kToFront = 0;
 constexpr std::uint8_t kToLeft = 2;
@@ -463,10 +474,10 @@ class CommandSweep : public SweepTest {
 };
 
 // The commands of each test: the characters' in four groups, then the items'.
-enum class eGroup { kMoves, kShots, kScript, kPresentation, kItems };
+enum class eCommandGroup { kMoves, kShots, kScript, kPresentation, kItems };
 
 struct sGroup {
-  eGroup group;
+  eCommandGroup group;
   const char* name;
   std::uint8_t set;
   std::vector<std::uint8_t> numbers;
@@ -474,17 +485,17 @@ struct sGroup {
 
 const std::array<sGroup, 5>& Groups() {
   static const std::array<sGroup, 5> groups = {{
-      {eGroup::kMoves, "Moves", kChara, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}},
-      {eGroup::kShots, "ShotsAndSummons", kChara, {11, 12, 13, 14, 15}},
-      {eGroup::kScript, "FlowsStatusMessages", kChara, {16, 17, 18, 19, 21, 22, 23, 24}},
-      {eGroup::kPresentation, "Presentation", kChara, {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}},
-      {eGroup::kItems, "ItemFlowCommands", kFlowCommandSet, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+      {eCommandGroup::kMoves, "Moves", kChara, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}},
+      {eCommandGroup::kShots, "ShotsAndSummons", kChara, {11, 12, 13, 14, 15}},
+      {eCommandGroup::kScript, "FlowsStatusMessages", kChara, {16, 17, 18, 19, 21, 22, 23, 24}},
+      {eCommandGroup::kPresentation, "Presentation", kChara, {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}},
+      {eCommandGroup::kItems, "ItemFlowCommands", kFlowCommandSet, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                                    12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
   }};
   return groups;
 }
 
-class CommandSweepGroup : public CommandSweep, public ::testing::WithParamInterface<eGroup> {};
+class CommandSweepGroup : public CommandSweep, public ::testing::WithParamInterface<eCommandGroup> {};
 
 TEST_P(CommandSweepGroup, EveryNumberAtItsExtremesPlaysWithoutAFault) {
   const sGroup& group = Groups().at(static_cast<std::size_t>(GetParam()));
@@ -499,14 +510,14 @@ TEST_P(CommandSweepGroup, EveryNumberAtItsExtremesPlaysWithoutAFault) {
   EXPECT_TRUE(m_Failures.empty()) << m_Failures.size() << " of " << m_Cases << " cases failed:\n" << Findings();
 }
 
-std::string GroupName(const ::testing::TestParamInfo<eGroup>& info) {
+std::string CommandGroupName(const ::testing::TestParamInfo<eCommandGroup>& info) {
   return Groups().at(static_cast<std::size_t>(info.param)).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandSweepGroup,
-                         ::testing::Values(eGroup::kMoves, eGroup::kShots, eGroup::kScript, eGroup::kPresentation,
-                                           eGroup::kItems),
-                         GroupName);
+                         ::testing::Values(eCommandGroup::kMoves, eCommandGroup::kShots, eCommandGroup::kScript,
+                                           eCommandGroup::kPresentation, eCommandGroup::kItems),
+                         CommandGroupName);
 
 // The tables are covered whole: a command added to a table and left out of the groups, or left
 // without ordinary forms, shows here.

@@ -22,9 +22,19 @@
 
 namespace {
 
-using namespace sweep;
-
-constexpr std::uint8_t kChara = kCharaCommandSet;
+using sweep::AlwaysFlow;
+using sweep::kChara;
+using sweep::kFloorRow;
+using sweep::NumberAddress;
+using sweep::NumbersOf;
+using sweep::OwnChara;
+using sweep::ParamCommand;
+using sweep::PokeInteger;
+using sweep::sCase;
+using sweep::sNumber;
+using sweep::sRunSetup;
+using sweep::SweepTest;
+using sweep::ValuesOfWidth;
 
 // The sweep's additions to the sample's database: a dedicated bitmap of 2 x 2 cells, a second part
 // of the sword, and one character and one screen effect of each kind with the kind's defaults.
@@ -32,7 +42,7 @@ constexpr const char* kCharaBitmapFile = "bmp\\chara_sp\\Sweep.bmp";
 constexpr std::int16_t kCharaBitmapEntry = 1;
 constexpr std::int32_t kFirstKindEntry = 1;
 
-cFlowCommand Command(std::uint8_t number, std::initializer_list<std::int32_t> params, std::int16_t useTime = 0) {
+cFlowCommand CharaCommand(std::uint8_t number, std::initializer_list<std::int32_t> params, std::int16_t useTime = 0) {
   cFlowCommand command = ParamCommand(kChara, number, params);
   command.m_UseTime = useTime;
   return command;
@@ -178,19 +188,19 @@ class DatabaseSweep : public SweepTest {
     swing.m_Shot->m_Word112 = 1;
     swing.m_Shot->m_HitEffect = kEffectBurst;
     std::vector<cFlowCommand>& commands = setup.content.charaCommands;
-    commands = {Command(kCharaStatus2, {0, 4, 1}),  // invincible: the set's invincible cells
-                Command(kCharaPlayAnime, {kPlayedAnime}),
-                Command(kCharaPlayEffect, {kEffectSparkle, 1, 0, 0, 0, 0, 100, 0}),
-                Command(kCharaPlayEffect, {kEffectBurst, 4, 3, 3, 5, 5, 150, 0}),
-                Command(kCharaScreenEffect, {kFirstKindEntry, 0, 1}),
+    commands = {CharaCommand(kCharaStatus2, {0, 4, 1}),  // invincible: the set's invincible cells
+                CharaCommand(kCharaPlayAnime, {kPlayedAnime}),
+                CharaCommand(kCharaPlayEffect, {kEffectSparkle, 1, 0, 0, 0, 0, 100, 0}),
+                CharaCommand(kCharaPlayEffect, {kEffectBurst, 4, 3, 3, 5, 5, 150, 0}),
+                CharaCommand(kCharaScreenEffect, {kFirstKindEntry, 0, 1}),
                 swing};
     for (std::int32_t picture : {kPictureSign, kPictureBanner, kPictureStop})
-      commands.push_back(Command(kCharaShowPicture, {picture, 4, picture * 3, 2, 0, 0, 0, 100, 2, 10}));
+      commands.push_back(CharaCommand(kCharaShowPicture, {picture, 4, picture * 3, 2, 0, 0, 0, 100, 2, 10}));
     for (std::int32_t sound = 1; sound < kSampleSoundCount; ++sound) {
-      commands.push_back(Command(kCharaSound, {sound}));
+      commands.push_back(CharaCommand(kCharaSound, {sound}));
       commands.back().m_SoundOnScreenOnly = 0;
     }
-    commands.push_back(Command(kCharaMusic, {kMusicStage, 0}));
+    commands.push_back(CharaCommand(kCharaMusic, {kMusicStage, 0}));
     // Frames enough for the sword's two parts of a tenth each; for every screen effect, one a step,
     // after the fade-in and the ready state.
     setup.frames = everyEffectKind ? std::max(kScrEffectKindCount + 3, 14) : 14;
@@ -198,9 +208,9 @@ class DatabaseSweep : public SweepTest {
       if (everyEffectKind) {
         constexpr std::int32_t kCounter = 9;  // stage variable S9
         cCharaDef presenter = OwnChara(kCharaFlyerDef, 10, 2);
-        presenter.m_Flows.push_back(AlwaysFlow({Command(kCharaStatus, {1, 1, kCounter, 0, 0, 1, 0, 1})}));
+        presenter.m_Flows.push_back(AlwaysFlow({CharaCommand(kCharaStatus, {1, 1, kCounter, 0, 0, 1, 0, 1})}));
         for (std::int32_t kind = 1; kind <= kScrEffectKindCount; ++kind) {
-          cFlow show = AlwaysFlow({Command(kCharaScreenEffect, {kFirstKindEntry - 1 + kind, kind % 3, 1})});
+          cFlow show = AlwaysFlow({CharaCommand(kCharaScreenEffect, {kFirstKindEntry - 1 + kind, kind % 3, 1})});
           cConditionDef step;
           step.m_Kind = kConditionStageVar;
           step.m_Number = kCounter;
@@ -212,7 +222,7 @@ class DatabaseSweep : public SweepTest {
       }
       for (int k = 1; everyEffectKind && k <= kCharaEffectKindCount; ++k) {
         cCharaDef chara = OwnChara(kCharaLiftDef, 1 + k, 9 + k % 3);
-        chara.m_Flows.push_back(AlwaysFlow({Command(kCharaCharaEffect, {kFirstKindEntry - 1 + k, k % 3, 1})}));
+        chara.m_Flows.push_back(AlwaysFlow({CharaCommand(kCharaCharaEffect, {kFirstKindEntry - 1 + k, k % 3, 1})}));
         stage.m_PlacedCharas.push_back(chara);
       }
       cCharaDef dedicated = OwnChara(kCharaSignDef, 17, kFloorRow - 1);

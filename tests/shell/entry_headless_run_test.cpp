@@ -2,11 +2,7 @@
 // frame count and the stop order of the close, one instance at a time, the editor's hand-shake,
 // a loss of focus, and Esc from the input script.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 
-#include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,41 +10,12 @@
 #include <sstream>
 
 #include "platform/host/screen.h"
+#include "tests/shell/editor_socket.h"
 #include "tests/shell/headless_run_fixture.h"
 
 namespace {
 
 using namespace headless_run;
-
-// A datagram socket as the editor listens on.
-class EditorSocket {
- public:
-  explicit EditorSocket(const fs::path& path) : m_Path(path) {
-    m_Fd = socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    m_Bound = bind(m_Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    timeval wait{5, 0};
-    setsockopt(m_Fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-  }
-  ~EditorSocket() { close(m_Fd); }
-  bool Bound() const { return m_Bound; }
-  std::vector<std::int32_t> Next() {
-    std::array<unsigned char, 64> b{};
-    const ssize_t n = recv(m_Fd, b.data(), b.size(), 0);
-    std::vector<std::int32_t> values;
-    for (ssize_t i = 0; i + 4 <= n; i += 4)
-      values.push_back(static_cast<std::int32_t>(b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) |
-                                                 (static_cast<std::uint32_t>(b[i + 3]) << 24)));
-    return values;
-  }
-
- private:
-  fs::path m_Path;
-  int m_Fd = -1;
-  bool m_Bound = false;
-};
 
 TEST_F(HeadlessRunTest, AHeadlessRunPresentsExactlyItsFramesAndClosesInOrder) {
   UseSampleGame();
@@ -139,7 +106,7 @@ TEST_F(HeadlessRunTest, EscapeInTheInputScriptClosesInOrder) {
 
 TEST_F(HeadlessRunTest, TheEditorHearsTheStartAndTheEndOfATestPlay) {
   UseSampleGame();
-  EditorSocket editor(m_Folder / "ed.sock");
+  EditorSocket editor(m_Folder / "ed.sock", 5);
   ASSERT_TRUE(editor.Bound());
   EXPECT_EQ(Run({"--headless", "--frames", "10", "--editor", "--editor-socket", (m_Folder / "ed.sock").string()}), 0);
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{1, 4, 1}));
@@ -148,7 +115,7 @@ TEST_F(HeadlessRunTest, TheEditorHearsTheStartAndTheEndOfATestPlay) {
 
 TEST_F(HeadlessRunTest, AFailedStartUpTellsTheEditorAndEndsWithZero) {
   // An empty folder has no project to start.
-  EditorSocket editor(m_Folder / "ed.sock");
+  EditorSocket editor(m_Folder / "ed.sock", 5);
   ASSERT_TRUE(editor.Bound());
   EXPECT_EQ(Run({"--headless", "--editor", "--editor-socket", (m_Folder / "ed.sock").string(), "--trace", Trace()}),
             0);
@@ -172,7 +139,7 @@ TEST_F(HeadlessRunTest, TheLauncherIsAnsweredAndItsChoiceKeptForLaterStarts) {
   AskForTheRenderer(Game());
   // Cancelled: the program ends with 0, the editor hears the failed start, nothing is stored.
   {
-    EditorSocket editor(m_Folder / "ed.sock");
+    EditorSocket editor(m_Folder / "ed.sock", 5);
     ASSERT_TRUE(editor.Bound());
     EXPECT_EQ(Run({"--headless", "--frames", "10", "--editor", "--editor-socket", (m_Folder / "ed.sock").string(),
                    "--answer", "launcher=close", "--trace", Trace()}),

@@ -29,11 +29,10 @@ using namespace headless_run;
 
 // Runs of a few dozen frames take well under a second; a loaded machine and the sanitizer build get
 // room, a reader that waits or grows for good does not.
-constexpr int kRunSeconds = 20;
+constexpr int kFileRunSeconds = 20;
 // A player of the sample game holds a few dozen MiB, a few hundred in the sanitizer build; a reader
 // that grows without end passes a GiB within a second or two.
 constexpr long kMaxPeakKilobytes = 1L << 20;
-constexpr std::size_t kRunsAtOnce = 4;
 
 struct sThing {
   const char* name;
@@ -153,14 +152,14 @@ class FileKindsRunTest : public HeadlessRunTest {
     run.player =
         std::make_unique<cPlayerProcess>(game, args, env, run.folder / "stdout.txt", run.folder / "stderr.txt");
     ASSERT_TRUE(run.player->Started()) << run.name;
-    run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunSeconds);
+    run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFileRunSeconds);
   }
 
   void Check(sRun& run, const sFileRow& row) {
     SCOPED_TRACE(run.name);
     const std::optional<int> code = run.player->Poll();
     if (!code) {
-      ADD_FAILURE() << "still running after " << kRunSeconds << " s";
+      ADD_FAILURE() << "still running after " << kFileRunSeconds << " s";
       return;
     }
     EXPECT_EQ(*code, 0) << FileBytes(run.folder / "stderr.txt");

@@ -90,6 +90,22 @@ inline std::vector<StateLine> StateLines(const std::vector<std::string>& trace) 
   return lines;
 }
 
+// The trace lines of the play scene's state changes, in order.
+inline std::vector<std::string> PlayStates(const std::vector<std::string>& trace) {
+  std::vector<std::string> states;
+  for (const std::string& line : trace)
+    if (line.starts_with("play state ")) states.push_back(line.substr(11));
+  return states;
+}
+
+// An input script's lines that press key in frame f and let it go two frames later.
+inline void Press(std::ostringstream& keys, int f, const char* key) {
+  keys << f << ' ' << key << '\n' << f + 2 << '\n';
+}
+
+// How many players a test runs side by side.
+constexpr std::size_t kRunsAtOnce = 4;
+
 // The lines of the orderly close, in the order they must come.
 inline const std::vector<std::string> kStopOrder = {"stop music",          "stop thread loader", "stop thread pause",
                                              "stop thread ranking", "stop thread game",   "window destroyed"};

@@ -38,8 +38,7 @@ using namespace headless_run;
 constexpr const char* kHostileStage = "data\\stg4\\hostile.stg4";
 constexpr int kFrames = 120;
 // A run of 120 frames takes a few seconds even under the sanitizer build on a busy machine.
-constexpr int kRunSeconds = 60;
-constexpr std::size_t kRunsAtOnce = 4;
+constexpr int kHostileRunSeconds = 60;
 // The hero's cell on the walking stage, and the actor's beside it, on the screen.
 constexpr int kHeroColumn = 2;
 constexpr int kStandingRow = 10;
@@ -75,8 +74,8 @@ constexpr int kPartValues = 10;
 constexpr std::int32_t kBillion = 1000000000;
 
 // A command of set and number, its parameters 0 but for those given as (index, value).
-cFlowCommand Command(std::uint8_t set, std::uint8_t number,
-                     std::initializer_list<std::pair<int, std::int32_t>> params) {
+cFlowCommand CommandWith(std::uint8_t set, std::uint8_t number,
+                         std::initializer_list<std::pair<int, std::int32_t>> params) {
   cFlowCommand command;
   command.m_CommandSet = set;
   command.m_CommandNumber = number;
@@ -86,27 +85,30 @@ cFlowCommand Command(std::uint8_t set, std::uint8_t number,
 }
 
 cFlowCommand Message(std::int32_t tenths, std::int32_t block) {
-  cFlowCommand message = Command(kCharaCommandSet, kCharaMessage,
-                                 {{kMessageEnd, kMessageTimed}, {kMessageTime, tenths}, {kMessageBlock, block}});
+  cFlowCommand message = CommandWith(kCharaCommandSet, kCharaMessage,
+                                     {{kMessageEnd, kMessageTimed}, {kMessageTime, tenths}, {kMessageBlock, block}});
   message.m_Code = "!";
   return message;
 }
 
 cFlowCommand Effect(std::int32_t size, std::int32_t offsetX, std::int32_t offsetY) {
-  return Command(kCharaCommandSet, kCharaPlayEffect,
-                 {{kEffectNumber, kEffectSparkle}, {kEffectSize, size}, {kEffectOffsetX, offsetX},
-                  {kEffectOffsetY, offsetY}});
+  return CommandWith(
+      kCharaCommandSet, kCharaPlayEffect,
+      {{kEffectNumber, kEffectSparkle}, {kEffectSize, size}, {kEffectOffsetX, offsetX}, {kEffectOffsetY, offsetY}});
 }
 
 // The sign picture for tenths, the game stopped while it shows.
 cFlowCommand Picture(std::int32_t tenths) {
-  return Command(kCharaCommandSet, kCharaShowPicture,
-                 {{kPictureNumber, kPictureSign}, {kPictureScale, 100}, {kPictureEnd, kPictureTimed},
-                  {kPictureTime, tenths}, {kPictureStopGame, 1}});
+  return CommandWith(kCharaCommandSet, kCharaShowPicture,
+                     {{kPictureNumber, kPictureSign},
+                      {kPictureScale, 100},
+                      {kPictureEnd, kPictureTimed},
+                      {kPictureTime, tenths},
+                      {kPictureStopGame, 1}});
 }
 
 cFlowCommand Swing() {
-  cFlowCommand command = Command(kCharaCommandSet, kCharaSword, {});
+  cFlowCommand command = CommandWith(kCharaCommandSet, kCharaSword, {});
   command.m_UseTime = 3;
   NewEdShot(command.m_Shot);
   command.m_Shot->m_MoveKind = kSwordType;
@@ -150,10 +152,12 @@ std::vector<HostileCase> Cases() {
   cases.push_back({"blocking message time INT_MAX", {Message(INT_MAX, 1)}, {}, {}});
   cases.push_back({"message time INT_MIN", {Message(INT_MIN, 0)}, {}, {}});
   for (std::int32_t v : {INT_MAX, INT_MIN, kBillion})
-    cases.push_back(
-        {"game wait " + std::to_string(v), {Command(kCharaCommandSet, kCharaGameWait, {{kWaitTenths, v}})}, {}, {}});
+    cases.push_back({"game wait " + std::to_string(v),
+                     {CommandWith(kCharaCommandSet, kCharaGameWait, {{kWaitTenths, v}})},
+                     {},
+                     {}});
   cases.push_back(
-      {"item's game wait INT_MAX", {}, {Command(kFlowCommandSet, kFlowGameWait, {{kWaitTenths, INT_MAX}})}, {}});
+      {"item's game wait INT_MAX", {}, {CommandWith(kFlowCommandSet, kFlowGameWait, {{kWaitTenths, INT_MAX}})}, {}});
   cases.push_back({"blocking picture time INT_MIN", {Picture(INT_MIN)}, {}, {}});
   cases.push_back({"effect size and x offset INT_MAX", {Effect(INT_MAX, INT_MAX, 0)}, {}, {}});
   cases.push_back({"effect size and y offset INT_MAX", {Effect(INT_MAX, 0, INT_MAX)}, {}, {}});
@@ -253,7 +257,7 @@ TEST_F(HostileNumbersRunTest, NumbersAtTheEndsOfTheirRangePlayWithoutFault) {
           std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (run.folder / "run").string()}},
           run.folder / "stdout.txt", run.folder / "stderr.txt");
       ASSERT_TRUE(run.player->Started()) << cases[next].name;
-      run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunSeconds);
+      run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHostileRunSeconds);
       ++next;
       ++running;
     }
@@ -266,7 +270,7 @@ TEST_F(HostileNumbersRunTest, NumbersAtTheEndsOfTheirRangePlayWithoutFault) {
       if (!code && !late) continue;
       SCOPED_TRACE(cases[i].name);
       if (late) {
-        ADD_FAILURE() << "still playing after " << kRunSeconds << " s";
+        ADD_FAILURE() << "still playing after " << kHostileRunSeconds << " s";
       } else {
         const std::string errors = FileBytes(run.folder / "stderr.txt");
         EXPECT_EQ(*code, 0) << errors;

@@ -44,9 +44,6 @@ int CountFrom(const std::vector<std::string>& trace, const std::string& prefix, 
   return n;
 }
 
-// Presses key in frame f and lets it go two frames later.
-void Press(std::ostringstream& keys, int f, const char* key) { keys << f << ' ' << key << '\n' << f + 2 << '\n'; }
-
 // From frame f on: down rows times, one press every four frames, then Z. The frame after the Z.
 int Choose(std::ostringstream& keys, int f, int rows) {
   for (int i = 0; i < rows; ++i, f += 4) Press(keys, f, "DOWN");

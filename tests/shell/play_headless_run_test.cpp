@@ -19,14 +19,6 @@ using namespace headless_run;
 
 using PlayRunTest = HeadlessRunTest;
 
-// The trace lines of the play scene's state changes, in order.
-std::vector<std::string> PlayStates(const std::vector<std::string>& trace) {
-  std::vector<std::string> states;
-  for (const std::string& line : trace)
-    if (line.starts_with("play state ")) states.push_back(line.substr(11));
-  return states;
-}
-
 // The sample's stages stand on row 11; a resting hero's feet are in the row of dots above it.
 constexpr double kFloorTop = (11 + 10) * 32.0;
 

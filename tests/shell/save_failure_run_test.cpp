@@ -22,9 +22,6 @@ namespace {
 
 using namespace headless_run;
 
-// Presses key in frame f and lets it go two frames later.
-void Press(std::ostringstream& keys, int f, const char* key) { keys << f << ' ' << key << '\n' << f + 2 << '\n'; }
-
 // はじめから; on the map the menu, its save entry, slot 1 and "セーブする".
 std::string MenuSaveKeys() {
   std::ostringstream keys;

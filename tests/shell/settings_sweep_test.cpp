@@ -55,12 +55,12 @@ void SetRegistered(cSystemData& record, int field, std::uint32_t element, int by
 // The numeric values of the settings in four groups of about the same size, each a test of its
 // own so they run side by side: the registered numbers element by element; lives, menu music and
 // carried values; the status bar and the menus; rankings and the System.ini defaults.
-enum class eGroup { kRegistered, kLivesMusicCarry, kStatusBarMenus, kRankingsIni };
+enum class eSettingsGroup { kRegistered, kLivesMusicCarry, kStatusBarMenus, kRankingsIni };
 
-std::vector<sSetting> SettingsOf(eGroup group) {
+std::vector<sSetting> SettingsOf(eSettingsGroup group) {
   std::vector<sSetting> settings;
   const cSystemData shape;
-  if (group == eGroup::kRegistered) {
+  if (group == eSettingsGroup::kRegistered) {
     for (int f = 0; f < shape.Fields().Size(); ++f) {
       const FieldDesc& desc = shape.Fields().At(f);
       for (std::uint32_t e = 0; e < desc.count; ++e) {
@@ -79,7 +79,7 @@ std::vector<sSetting> SettingsOf(eGroup group) {
   };
   auto i32 = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
   auto u8 = [](std::int64_t v) { return static_cast<std::uint8_t>(v); };
-  if (group == eGroup::kLivesMusicCarry) {
+  if (group == eSettingsGroup::kLivesMusicCarry) {
     each("StartingLives", kPlayModeCount, 4,
          [=](cSystemData& s, int i, std::int64_t v) { s.m_StartingLives.At(i) = i32(v); });
     each("UnlimitedLives", kPlayModeCount, 4,
@@ -91,7 +91,7 @@ std::vector<sSetting> SettingsOf(eGroup group) {
          [=](cSystemData& s, int i, std::int64_t v) { s.m_CarryFlags.At(i) = u8(v); });
     return settings;
   }
-  if (group == eGroup::kStatusBarMenus) {
+  if (group == eSettingsGroup::kStatusBarMenus) {
     each("StatusBar.Shown", kStatusBarItemCount, 4,
          [=](cSystemData& s, int i, std::int64_t v) { s.m_StatusBarItems.At(i).m_Shown = i32(v); });
     each("StatusBar.Icon", kStatusBarItemCount, 4,
@@ -195,7 +195,7 @@ TEST_F(SettingsSweepTest, TheDefaultsReachTheWorldMapThroughANewGame) {
   EXPECT_EQ(g_SaveData.m_Lives, 2);
 }
 
-class SettingsSweepGroupTest : public SettingsSweepTest, public ::testing::WithParamInterface<eGroup> {};
+class SettingsSweepGroupTest : public SettingsSweepTest, public ::testing::WithParamInterface<eSettingsGroup> {};
 
 TEST_P(SettingsSweepGroupTest, EveryNumberAtItsExtremesStartsTheGameAndANewGame) {
   // Lives are counted in every mode, so the lives settings take part in the new game's arithmetic;
@@ -214,14 +214,14 @@ TEST_P(SettingsSweepGroupTest, EveryNumberAtItsExtremesStartsTheGameAndANewGame)
   }
 }
 
-std::string GroupName(const ::testing::TestParamInfo<eGroup>& info) {
+std::string SettingsGroupName(const ::testing::TestParamInfo<eSettingsGroup>& info) {
   static const std::array<const char*, 4> kNames = {"Registered", "LivesMusicCarry", "StatusBarMenus", "RankingsIni"};
   return kNames.at(static_cast<std::size_t>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, SettingsSweepGroupTest,
-                         ::testing::Values(eGroup::kRegistered, eGroup::kLivesMusicCarry, eGroup::kStatusBarMenus,
-                                           eGroup::kRankingsIni),
-                         GroupName);
+                         ::testing::Values(eSettingsGroup::kRegistered, eSettingsGroup::kLivesMusicCarry,
+                                           eSettingsGroup::kStatusBarMenus, eSettingsGroup::kRankingsIni),
+                         SettingsGroupName);
 
 }  // namespace

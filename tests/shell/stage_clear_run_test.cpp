@@ -30,13 +30,6 @@ std::string ChainInput() {
   return keys.str();
 }
 
-std::vector<std::string> PlayStates(const std::vector<std::string>& trace) {
-  std::vector<std::string> states;
-  for (const std::string& line : trace)
-    if (line.starts_with("play state ")) states.push_back(line.substr(11));
-  return states;
-}
-
 TEST_F(StageClearRunTest, AChainIsClearedRankedWithF3ShownAndItsRankingFileLoadedByTheNextRun) {
   UseSampleGame();
   const fs::path input = m_Folder / "input.txt";

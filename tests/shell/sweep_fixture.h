@@ -112,6 +112,9 @@ constexpr std::int32_t kHeroMarkerSound = kSoundGoal;
 constexpr std::int32_t kItemMarkerSound = kSoundStomp;
 constexpr std::int32_t kSystemSounds = 16;
 
+// The command set of characters.
+constexpr std::uint8_t kChara = kCharaCommandSet;
+
 // A command of the set and number with its first parameters, the others 0.
 inline cFlowCommand ParamCommand(std::uint8_t set, std::uint8_t number, std::initializer_list<std::int32_t> params) {
   cFlowCommand command;

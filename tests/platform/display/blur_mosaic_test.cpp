@@ -20,7 +20,7 @@ struct sRgb {
 
 // A 3 x 2 picture and its radius-1 blur: each pixel the mean of itself and its left, upper and
 // upper-left neighbours that lie in the picture.
-const sRgb kPicture[6] = {{4, 8, 12}, {8, 0, 4}, {20, 10, 0}, {0, 4, 8}, {12, 12, 12}, {2, 3, 1}};
+const sRgb kBlurSource[6] = {{4, 8, 12}, {8, 0, 4}, {20, 10, 0}, {0, 4, 8}, {12, 12, 12}, {2, 3, 1}};
 const sRgb kBlurred[6] = {{4, 8, 12}, {6, 4, 8}, {14, 5, 2}, {2, 6, 10}, {6, 6, 9}, {10, 6, 4}};
 
 TEST_F(BlurMosaicTest, BlurOfRadiusOneAveragesTheWindowUpAndLeftAtEveryDepth) {
@@ -31,7 +31,7 @@ TEST_F(BlurMosaicTest, BlurOfRadiusOneAveragesTheWindowUpAndLeftAtEveryDepth) {
     Make(dst, 5, 3);
     Make(src, 3, 2);
     std::vector<std::uint32_t> picture;
-    for (const sRgb& p : kPicture) picture.push_back(Colour(depth, p.r, p.g, p.b, 0x12));
+    for (const sRgb& p : kBlurSource) picture.push_back(Colour(depth, p.r, p.g, p.b, 0x12));
     Put(src, 3, picture);
     // The fourth byte of a 32-bit destination is kept.
     PixelsOf(dst).Fill(depth.bpp == 32 ? 0x5A000000 | kBackground : kBackground);
@@ -48,7 +48,7 @@ TEST_F(BlurMosaicTest, BlurIntoTheFullScreenBackBufferDoublesGreen) {
   sOwnedRecord src;
   Make(src, 3, 2);
   std::vector<std::uint32_t> picture;
-  for (const sRgb& p : kPicture) picture.push_back(Colour(kD3D16, p.r, p.g, p.b));
+  for (const sRgb& p : kBlurSource) picture.push_back(Colour(kD3D16, p.r, p.g, p.b));
   Put(src, 3, picture);
   EXPECT_TRUE(BlurBlt(&g_BackSurface, 0, 0, 3, 2, 1, 1, &src, 0, 0, 0));
   std::vector<std::uint32_t> expected;

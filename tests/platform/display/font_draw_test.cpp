@@ -2,7 +2,7 @@
 
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontBothTest, ::testing::Values(false, true), BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontBothTest, ::testing::Values(false, true), BackEndParamName);
 
 TEST_P(FontBothTest, AnEmptyTextDrawsNothing) {
   Font& fixed = MakeFont(16, 16);

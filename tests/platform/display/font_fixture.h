@@ -137,7 +137,8 @@ class FontBothTest : public FontTest, public ::testing::WithParamInterface<bool>
   }
 };
 
-inline std::string BackEndName(const ::testing::TestParamInfo<bool>& info) {
+// A test's back end in its name: DirectDraw or Direct3D.
+inline std::string BackEndParamName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "Direct3D" : "DirectDraw";
 }
 

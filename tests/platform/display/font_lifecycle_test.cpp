@@ -6,7 +6,7 @@
 namespace {
 
 using FontLifecycleTest = FontBothTest;
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontLifecycleTest, ::testing::Values(false, true), BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontLifecycleTest, ::testing::Values(false, true), BackEndParamName);
 
 bool Listed(const Font* font) { return std::count(g_FontList.begin(), g_FontList.end(), font) == 1; }
 

@@ -3,7 +3,7 @@
 namespace {
 
 using FontMeasureTest = FontBothTest;
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontMeasureTest, ::testing::Values(false, true), BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontMeasureTest, ::testing::Values(false, true), BackEndParamName);
 
 TEST_P(FontMeasureTest, TextsMeasureByTheirLines) {
   // Under Direct3D too the proportional measure is the glyphs' (not 0 x 0).

@@ -31,7 +31,7 @@ class FontScreenshotTest : public FontBothTest {
   std::filesystem::path m_OutputDir;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontScreenshotTest, ::testing::Values(false, true), BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontScreenshotTest, ::testing::Values(false, true), BackEndParamName);
 
 TEST_P(FontScreenshotTest, TextWindowsInTheIpaFonts) {
   // The window picture, as bmp\Window.bmp would be.

@@ -3,7 +3,7 @@
 namespace {
 
 using FontWindowTest = FontBothTest;
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontWindowTest, ::testing::Values(false, true), BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, FontWindowTest, ::testing::Values(false, true), BackEndParamName);
 
 TEST_P(FontWindowTest, TenThousandCentresTheWindowOnTheWindowPicture) {
   Font& font = MakeFont(16, 16, Painted(640, 100, kWindow));

@@ -100,7 +100,8 @@ TEST_P(FrameDrawTest, StripeBltMovesWholeStripesAndLeavesTheRemainder) {
 TEST_P(FrameDrawTest, FlipBltTurnsTheCardAndShowsTheFrontOfOneTooSmallToTurn) {
   DDSURFACEDATA* front = Picture({std::string(64, 'F')});
   DDSURFACEDATA* back = Picture({std::string(64, 'B')});
-  auto sliver = [](char face) { return std::string(31, '.') + face + face + std::string(31, '.'); };
+  // Appended in place: GCC 12 warns falsely of array bounds on the temporaries of string + char.
+  auto sliver = [](char face) { return std::string(31, '.').append(2, face).append(31, '.'); };
   struct sCase {
     std::int32_t counter;
     std::string expected;

@@ -13,7 +13,7 @@ namespace {
 
 class RotateTest : public EffectTest {};
 
-const std::vector<std::string> kPicture = {"abc", "def"};
+const std::vector<std::string> kTurnSource = {"abc", "def"};
 
 // The 3 x 2 picture turned about its pivot (1, 1), landing on (2, 2) of a 5 x 5 destination. The
 // software rule turns about the pivot pixel's centre; the quad about the pivot's corner.
@@ -41,7 +41,7 @@ TEST_F(RotateTest, RightAnglesAreExactInSoftwareAtEveryDepth) {
       sOwnedRecord dst, src;
       Make(dst, 5, 5);
       Make(src, 3, 2, 0, path.software);
-      Paint(src, kPicture);
+      Paint(src, kTurnSource);
       EXPECT_TRUE(RotateBlt(&dst, 2, 2, 3, 2, 1, 1, c.degrees, &src, 0, 0, 0));
       EXPECT_EQ(Show(dst, 5, 5), c.software) << path.depth->name << " " << c.degrees;
     }
@@ -54,7 +54,7 @@ TEST_F(RotateTest, RightAnglesAreExactThroughTheQuad) {
     sOwnedRecord dst, src;
     Make(dst, 5, 5);
     Make(src, 3, 2);
-    Paint(src, kPicture);
+    Paint(src, kTurnSource);
     EXPECT_TRUE(RotateBlt(&dst, 2, 2, 3, 2, 1, 1, c.degrees, &src, 0, 0, 0));
     EXPECT_EQ(Show(dst, 5, 5), c.quad) << c.degrees;
   }
@@ -68,7 +68,7 @@ TEST_F(RotateTest, KeyedRotationLeavesTheDestinationAtKeyPixelsOnly) {
   sOwnedRecord dst, src;
   Make(dst, 5, 4);
   Make(src, 3, 2);
-  Paint(src, kPicture);
+  Paint(src, kTurnSource);
   for (int key : {0, 1}) {
     Paint(dst, {"zzzzz", "zzzzz", "zzzzz", "zzzzz"});
     EXPECT_TRUE(RotateBlt(&dst, 2, 2, 3, 2, 1, 1, 0, &src, 0, 0, key));
@@ -83,7 +83,7 @@ TEST_F(RotateTest, RotationReadsOnlyTheSourceSurface) {
   sOwnedRecord dst, src;
   Make(dst, 6, 4);
   Make(src, 3, 2);
-  Paint(src, kPicture);
+  Paint(src, kTurnSource);
   // A rectangle reaching past the source on both sides: only pixels it has are drawn.
   EXPECT_TRUE(RotateBlt(&dst, 2, 1, 6, 4, 0, 0, 0, &src, -1, -1, 0));
   EXPECT_EQ(Show(dst, 6, 4), (std::vector<std::string>{"......", "......", "...abc", "...def"}));
