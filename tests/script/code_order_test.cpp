@@ -3,47 +3,21 @@
 // part-way; which parentheses of a word are evaluated; the order of the generator's draws; and
 // texts of tens of thousands of terms, which read as the short ones do.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/host/text_codec.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "script/condition_parts.h"
-#include "tests/script/code_fixture.h"
+#include "tests/script/report_log_fixture.h"
 
 namespace {
 
-// The report log goes to a folder of the test's own, the current directory while the test runs.
-class CodeOrderTest : public scripttest::CodeTest {
+class CodeOrderTest : public scripttest::CodeReportLogTest {
  protected:
-  void SetUp() override {
-    CodeTest::SetUp();
-    m_Previous = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "code-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_Folder = pattern;
-    std::filesystem::current_path(m_Folder);
-    ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(m_Previous);
-    std::error_code ec;
-    std::filesystem::remove_all(m_Folder, ec);
-    CodeTest::TearDown();
-  }
-
-  std::string ReportLines() const {
-    std::ifstream in(m_Folder / "Report_Game.txt");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   // How many numbers the generator gave since it was seeded with seed (up to limit).
   static int DrawsSince(std::uint32_t seed, int limit) {
     const std::uint32_t now = GameRandState();
@@ -54,9 +28,6 @@ class CodeOrderTest : public scripttest::CodeTest {
     }
     return -1;
   }
-
-  std::filesystem::path m_Previous;
-  std::filesystem::path m_Folder;
 };
 
 std::string Nested(int depth, const std::string& inner) {

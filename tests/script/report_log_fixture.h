@@ -1,6 +1,6 @@
 #pragma once
-// Character-command tests that read the report log: the log goes to a folder of the test's own, the
-// current directory while the test runs.
+// Script tests that read the report log: the log goes to a folder of the test's own, the current
+// directory while the test runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,14 +10,16 @@
 #include <string>
 
 #include "platform/services/log.h"
+#include "tests/script/code_fixture.h"
 #include "tests/script/move_fixture.h"
 
 namespace scripttest {
 
-class ReportLogTest : public MoveTest {
+template <class Base>
+class WithReportLog : public Base {
  protected:
   void SetUp() override {
-    MoveTest::SetUp();
+    Base::SetUp();
     m_Previous = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "report-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -29,7 +31,7 @@ class ReportLogTest : public MoveTest {
     std::filesystem::current_path(m_Previous);
     std::error_code ec;
     std::filesystem::remove_all(m_Folder, ec);
-    MoveTest::TearDown();
+    Base::TearDown();
   }
 
   std::string ReportLines() const {
@@ -40,5 +42,9 @@ class ReportLogTest : public MoveTest {
   std::filesystem::path m_Previous;
   std::filesystem::path m_Folder;
 };
+
+// Character commands (their moves and shots) and the code texts, whose errors are written to the log.
+using ReportLogTest = WithReportLog<MoveTest>;
+using CodeReportLogTest = WithReportLog<CodeTest>;
 
 }  // namespace scripttest

@@ -15,13 +15,13 @@ namespace {
 class ShotCommandTest : public scripttest::ReportLogTest {
  protected:
   void SetUp() override {
-    ReportLogTest::SetUp();
+    scripttest::ReportLogTest::SetUp();
     m_SavedSwords = g_Database.m_SwordTypes;
   }
   void TearDown() override {
     m_Scene->m_ShotList.clear();
     g_Database.m_SwordTypes = m_SavedSwords;
-    ReportLogTest::TearDown();
+    scripttest::ReportLogTest::TearDown();
   }
 
   // A command with a shot record: one shot ahead at 2 dots per frame.

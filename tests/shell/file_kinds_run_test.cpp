@@ -5,16 +5,10 @@
 // open may wait for a FIFO's other end and no read may grow without end: every run ends within
 // seconds, holding little memory, and leaves the thing as it was.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +16,7 @@
 #include <vector>
 
 #include "tests/shell/headless_run_fixture.h"
+#include "tests/support/not_a_file.h"
 
 namespace {
 
@@ -33,37 +28,6 @@ constexpr int kFileRunSeconds = 20;
 // A player of the sample game holds a few dozen MiB, a few hundred in the sanitizer build; a reader
 // that grows without end passes a GiB within a second or two.
 constexpr long kMaxPeakKilobytes = 1L << 20;
-
-struct sThing {
-  const char* name;
-  std::function<bool(const fs::path& host)> make;
-};
-
-bool MakeSocket(const fs::path& host) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // Relative to the test's folder, the current one: a socket's path must be short.
-  const std::string path = fs::relative(host).string();
-  const bool fits = path.size() < sizeof address.sun_path;
-  if (fits) std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const bool bound = fits && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return bound;
-}
-
-const sThing kThings[] = {
-    {"FIFO", [](const fs::path& host) { return mkfifo(host.c_str(), 0666) == 0; }},
-    {"link to /dev/zero",
-     [](const fs::path& host) {
-       std::error_code ec;
-       fs::create_symlink("/dev/zero", host, ec);
-       return !ec;
-     }},
-    {"folder", [](const fs::path& host) { return fs::create_directory(host); }},
-    {"socket", MakeSocket},
-};
 
 enum class End {
   kFrames,  // the game goes on to its last frame
@@ -130,7 +94,7 @@ class FileKindsRunTest : public HeadlessRunTest {
   };
 
   // The game of one row and one thing, in its own folder, and the player started on it.
-  void Start(sRun& run, const sFileRow& row, const sThing& thing) {
+  void Start(sRun& run, const sFileRow& row, const sNotAFile& thing) {
     const fs::path game = run.folder / "game";
     fs::create_directories(run.folder / "run");
     fs::copy(s_Sample, game, fs::copy_options::recursive);
@@ -184,9 +148,9 @@ TEST_F(FileKindsRunTest, NoRegularFileIsReadOrWrittenAsOneAndNothingWaits) {
   const std::vector<sFileRow> rows = Rows();
   std::vector<sRun> runs;
   std::vector<const sFileRow*> rowOf;
-  std::vector<const sThing*> thingOf;
+  std::vector<const sNotAFile*> thingOf;
   for (const sFileRow& row : rows)
-    for (const sThing& thing : kThings) {
+    for (const sNotAFile& thing : kNotFiles) {
       sRun run;
       run.name = std::string(thing.name) + " in place of the " + row.kind;
       run.folder = m_Folder / ("case" + std::to_string(runs.size()));

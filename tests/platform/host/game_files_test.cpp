@@ -1,13 +1,8 @@
 #include "platform/host/game_files.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +12,7 @@
 #include "platform/host/text_codec.h"
 #include "tests/support/child_process.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/not_a_file.h"
 
 namespace fs = std::filesystem;
 
@@ -425,37 +421,6 @@ TEST_F(GameFilesTest, WritesDoNotFollowLinks) {
   EXPECT_FALSE(fs::is_symlink(m_Folder / "inner/Report_Game.txt"));
   EXPECT_EQ(ReadHostFile("outside/target.txt"), "precious");
 }
-
-// A thing in a game file's place that is no regular file: made at host, relative to the game folder.
-struct sNotAFile {
-  const char* name;
-  std::function<bool(const fs::path& host)> make;
-};
-
-bool MakeSocket(const fs::path& host) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // Relative to the test's folder, the current one: a socket's path must be short.
-  const std::string path = fs::relative(host).string();
-  if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return bound;
-}
-
-const sNotAFile kNotFiles[] = {
-    {"FIFO", [](const fs::path& host) { return mkfifo(host.c_str(), 0666) == 0; }},
-    {"link to /dev/zero",
-     [](const fs::path& host) {
-       std::error_code ec;
-       fs::create_symlink("/dev/zero", host, ec);
-       return !ec;
-     }},
-    {"folder", [](const fs::path& host) { return fs::create_directory(host); }},
-    {"socket", MakeSocket},
-};
 
 // Nothing but a regular file is opened, by any mode, and no open waits: a FIFO without a writer
 // would hold a blocking open for good. What stands there stays as it was.
