@@ -34,11 +34,8 @@
 #include "shell/scene_manager.h"
 #include "shell/system_ini.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/fixture_files.h"
 #include "tests/support/game_folder.h"
-
-inline std::filesystem::path ShellFixtureFontPath() {
-  return std::filesystem::path(PLAYER_TEST_FIXTURES) / "cells16.bdf";
-}
 
 class SceneTest : public GameFolderTest {
  protected:
@@ -79,7 +76,7 @@ class SceneTest : public GameFolderTest {
     // The sound table as the start-up leaves it, silent: the menus play their cursor sound from it.
     BuildSoundTables(std::vector<std::string>(kSystemSoundCount, ""), {});
     ResetManager();
-    SetFontFileOverride(ShellFixtureFontPath());
+    SetFontFileOverride(FixtureFontPath());
   }
 
   void TearDown() override {

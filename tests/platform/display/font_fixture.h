@@ -16,10 +16,7 @@
 #include "platform/display/font.h"
 #include "platform/host/glyphs.h"
 #include "tests/platform/display/display_fixture.h"
-
-inline std::filesystem::path FixtureFontPath() {
-  return std::filesystem::path(PLAYER_TEST_FIXTURES) / "cells16.bdf";
-}
+#include "tests/support/fixture_files.h"
 
 class FontTest : public DisplayTest {
  protected:
