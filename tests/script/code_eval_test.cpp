@@ -117,14 +117,7 @@ TEST_F(CodeTest, TextsReadStoreAndReportAsTheLanguageSays) {
   for (const Row& row : rows) {
     SetUp();
     if (row.given != nullptr) row.given(*this);
-    const std::int32_t value = Eval(row.text);
-    EXPECT_EQ(value, row.value) << row.text;
-    EXPECT_EQ(g_CodeError, row.error) << row.text;
-    if (*row.box != '\0') {
-      EXPECT_EQ(m_Boxes, std::vector<std::string>{SJ(row.box)}) << row.text;
-    } else {
-      EXPECT_TRUE(m_Boxes.empty()) << row.text;
-    }
+    ExpectEval(row.text, row.value, row.error, row.box);
     if (row.read != nullptr) {
       EXPECT_EQ(row.read(*this), row.stored) << row.text;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/box_sink.h"
+#include "platform/host/text_codec.h"
 #include "play/hero.h"
 #include "play/stage_draw_objects.h"
 #include "project/stage_data.h"
@@ -52,6 +53,17 @@ class CodeTest : public ConditionTest {
   std::int32_t Eval(const std::string& text) {
     g_CodeError = 0;
     return EvalCodeParens(text, m_Chara);
+  }
+
+  // Evaluates text and checks its value, the error flag and the one box shown, if any ("" for none).
+  void ExpectEval(const std::string& text, std::int32_t value, std::int32_t error, const char* box) {
+    EXPECT_EQ(Eval(text), value) << text;
+    EXPECT_EQ(g_CodeError, error) << text;
+    if (*box != '\0') {
+      EXPECT_EQ(m_Boxes, std::vector<std::string>{SJ(box)}) << text;
+    } else {
+      EXPECT_TRUE(m_Boxes.empty()) << text;
+    }
   }
 
   // Common variable n, kept as 32 bits of either sign.

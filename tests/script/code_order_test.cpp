@@ -87,14 +87,7 @@ TEST_F(CodeOrderTest, StatementsWorkInTheirOrderAndStopWhereTheyFail) {
   for (const Row& row : rows) {
     SetUp();
     GameSrand(5);
-    const std::int32_t value = Eval(row.text);
-    EXPECT_EQ(value, row.value) << row.text;
-    EXPECT_EQ(g_CodeError, row.error) << row.text;
-    if (*row.box != '\0') {
-      EXPECT_EQ(m_Boxes, std::vector<std::string>{SJ(row.box)}) << row.text;
-    } else {
-      EXPECT_TRUE(m_Boxes.empty()) << row.text;
-    }
+    ExpectEval(row.text, row.value, row.error, row.box);
     EXPECT_EQ(ReportLines(), row.report) << row.text;
     EXPECT_EQ((std::array{C(1), C(2), C(3)}), row.c) << row.text;
     EXPECT_EQ(DrawsSince(5, 10), row.draws) << row.text;
