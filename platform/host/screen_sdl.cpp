@@ -7,6 +7,9 @@
 std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int32_t width, std::int32_t height,
                                              bool fullScreen, bool vsync) {
   auto screen = std::make_unique<cSdlScreen>(sOpenKey{}, width, height);
+  // A click that brings the window to the front also presses what it lands on, as a dialog's buttons
+  // expect; left to itself the X11 video driver drops a click that comes within 10 ms of the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   screen->m_VideoStarted = true;
   // Made hidden: a renderer that draws through OpenGL makes the window again, and a window shown at

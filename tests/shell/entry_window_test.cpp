@@ -178,6 +178,9 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
   EXPECT_FALSE(player.Poll().has_value());
   const int clientX = 133 + 3;
   const int clientY = 104 + 3 + 19;
+  // The click that comes with the focus presses what it lands on too.
+  XSetInputFocus(m_X, None, RevertToNone, CurrentTime);
+  XSetInputFocus(m_X, w, RevertToParent, CurrentTime);
   ClickAt(m_X, w, clientX + 80 * 3 / 2 + 6, clientY + 30 * 3 / 2 + 7);   // DirectDraw
   ClickAt(m_X, w, clientX + 50 * 3 / 2 + 6, clientY + 85 * 3 / 2 + 7);   // don't show again
   ClickAt(m_X, w, clientX + 105 * 3 / 2, clientY + 117 * 3 / 2);          // start
