@@ -6,13 +6,11 @@
 // seconds, holding little memory, and leaves the thing as it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/shell/headless_run_fixture.h"
@@ -22,9 +20,9 @@ namespace {
 
 using namespace headless_run;
 
-// Runs of a few dozen frames take well under a second; a loaded machine and the sanitizer build get
-// room, a reader that waits or grows for good does not.
-constexpr int kFileRunSeconds = 20;
+// Runs of a few dozen frames take well under a second of work; a loaded machine gets room (real time
+// may take kRealTimePerWork times the work), a reader that waits or grows for good does not.
+constexpr int kFileRunWorkSeconds = 10;
 // A player of the sample game holds a few dozen MiB, a few hundred in the sanitizer build; a reader
 // that grows without end passes a GiB within a second or two.
 constexpr long kMaxPeakKilobytes = 1L << 20;
@@ -89,12 +87,10 @@ class FileKindsRunTest : public HeadlessRunTest {
     fs::file_type type = fs::file_type::none;
     sOutcome outcome;
     std::string frames;
-    std::unique_ptr<cPlayerProcess> player;
-    std::chrono::steady_clock::time_point deadline;
   };
 
   // The game of one row and one thing, in its own folder, and the player started on it.
-  void Start(sRun& run, const sFileRow& row, const sNotAFile& thing) {
+  std::unique_ptr<cPlayerProcess> Start(sRun& run, const sFileRow& row, const sNotAFile& thing) {
     const fs::path game = run.folder / "game";
     fs::create_directories(run.folder / "run");
     fs::copy(s_Sample, game, fs::copy_options::recursive);
@@ -102,7 +98,10 @@ class FileKindsRunTest : public HeadlessRunTest {
     fs::create_directories(game / "user_data/rpl4");
     fs::remove(game / kNumberedStageCopy);
     fs::remove(game / row.file);
-    ASSERT_TRUE(thing.make(game / row.file)) << run.name;
+    if (!thing.make(game / row.file)) {
+      ADD_FAILURE() << run.name << ": cannot be made";
+      return nullptr;
+    }
     run.type = fs::symlink_status(game / row.file).type();
     run.outcome = std::string(thing.name) == "folder" && row.asFolder ? *row.asFolder : row.outcome;
     run.frames = row.args[1];
@@ -113,21 +112,17 @@ class FileKindsRunTest : public HeadlessRunTest {
       args.insert(args.end(), {"--input", (run.folder / "keys.txt").string()});
     }
     const std::vector<std::pair<std::string, std::string>> env = {{"XDG_RUNTIME_DIR", (run.folder / "run").string()}};
-    run.player =
-        std::make_unique<cPlayerProcess>(game, args, env, run.folder / "stdout.txt", run.folder / "stderr.txt");
-    ASSERT_TRUE(run.player->Started()) << run.name;
-    run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFileRunSeconds);
+    return std::make_unique<cPlayerProcess>(game, args, env, run.folder / "stdout.txt", run.folder / "stderr.txt");
   }
 
-  void Check(sRun& run, const sFileRow& row) {
+  void Check(const sRun& run, const sFileRow& row, const cPlayerProcess& player, std::optional<int> code) {
     SCOPED_TRACE(run.name);
-    const std::optional<int> code = run.player->Poll();
     if (!code) {
-      ADD_FAILURE() << "still running after " << kFileRunSeconds << " s";
+      ADD_FAILURE() << "still running after " << kFileRunWorkSeconds << " s of its work";
       return;
     }
     EXPECT_EQ(*code, 0) << FileBytes(run.folder / "stderr.txt");
-    EXPECT_LT(run.player->PeakKilobytes(), kMaxPeakKilobytes);
+    EXPECT_LT(player.PeakKilobytes(), kMaxPeakKilobytes);
     const std::vector<std::string> trace = Lines(run.folder / "trace.txt");
     const bool framesDone = Find(trace, "frames " + run.frames + " done") >= 0;
     switch (run.outcome.end) {
@@ -159,26 +154,13 @@ TEST_F(FileKindsRunTest, NoRegularFileIsReadOrWrittenAsOneAndNothingWaits) {
       thingOf.push_back(&thing);
     }
   // A few play side by side, each a game folder and a runtime folder (its one-instance lock) of its own.
-  std::size_t next = 0, running = 0, ended = 0;
-  while (ended < runs.size()) {
-    while (running < kRunsAtOnce && next < runs.size()) {
-      Start(runs[next], *rowOf[next], *thingOf[next]);
-      ASSERT_FALSE(HasFatalFailure());
-      ++next;
-      ++running;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (std::size_t i = 0; i < next; ++i) {
-      sRun& run = runs[i];
-      if (!run.player || (!run.player->Poll() && std::chrono::steady_clock::now() < run.deadline)) continue;
-      Check(run, *rowOf[i]);
-      // A player still running is ended here, after the stacks of its threads are shown.
-      run.player.reset();
-      fs::remove_all(run.folder / "game");
-      --running;
-      ++ended;
-    }
-  }
+  PlaySideBySide(
+      runs.size(), kFileRunWorkSeconds * 1000, [&](std::size_t i) { return Start(runs[i], *rowOf[i], *thingOf[i]); },
+      [&](std::size_t i, std::unique_ptr<cPlayerProcess> player, std::optional<int> code) {
+        Check(runs[i], *rowOf[i], *player, code);
+        player.reset();
+        fs::remove_all(runs[i].folder / "game");
+      });
 }
 
 }  // namespace

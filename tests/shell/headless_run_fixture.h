@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,6 +108,40 @@ inline void Press(std::ostringstream& keys, int f, const char* key) {
 
 // How many players a test runs side by side.
 constexpr std::size_t kRunsAtOnce = 4;
+
+// Plays count runs, kRunsAtOnce side by side. start(i) starts the i-th player (a fatal failure in it,
+// or a player that did not start, stops the runs); ended(i, player, code) takes each once it has ended, or with code nullopt once it
+// has done workMs of work (or waited kRealTimePerWork times as long) without ending.
+template <class Start, class Ended>
+void PlaySideBySide(std::size_t count, int workMs, Start start, Ended ended) {
+  std::vector<std::unique_ptr<cPlayerProcess>> players(count);
+  std::vector<std::optional<cWorkBound>> bounds(count);
+  std::size_t next = 0, running = 0, done = 0;
+  while (done < count) {
+    while (running < kRunsAtOnce && next < count) {
+      players[next] = start(next);
+      if (::testing::Test::HasFatalFailure()) return;
+      if (!players[next] || !players[next]->Started()) {
+        ADD_FAILURE() << "the player of run " << next << " did not start";
+        return;
+      }
+      bounds[next].emplace(players[next]->Work(workMs));
+      ++next;
+      ++running;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (std::size_t i = 0; i < next; ++i) {
+      if (!players[i]) continue;
+      const std::optional<int> code = players[i]->Poll();
+      if (!code && !bounds[i]->Over()) continue;
+      // A player still running is ended when ended lets it go, after the stacks of its threads are
+      // shown.
+      ended(i, std::move(players[i]), code);
+      --running;
+      ++done;
+    }
+  }
+}
 
 // The lines of the orderly close, in the order they must come.
 inline const std::vector<std::string> kStopOrder = {"stop music",          "stop thread loader", "stop thread pause",

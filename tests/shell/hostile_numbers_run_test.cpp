@@ -5,13 +5,12 @@
 // when its time is up is a hang. Every row must end cleanly and within its time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "project/command_vocabulary.h"
@@ -37,8 +36,8 @@ using namespace headless_run;
 // The stage every row plays: the sample's walking stage with the actor beside the hero.
 constexpr const char* kHostileStage = "data\\stg4\\hostile.stg4";
 constexpr int kFrames = 120;
-// A run of 120 frames takes a few seconds even under the sanitizer build on a busy machine.
-constexpr int kHostileRunSeconds = 60;
+// A run of 120 frames takes a few seconds of work even under the sanitizer build.
+constexpr int kHostileRunWorkSeconds = 20;
 // The hero's cell on the walking stage, and the actor's beside it, on the screen.
 constexpr int kHeroColumn = 2;
 constexpr int kStandingRow = 10;
@@ -236,55 +235,34 @@ TEST_F(HostileNumbersRunTest, NumbersAtTheEndsOfTheirRangePlayWithoutFault) {
   if (!s_SampleReady) GTEST_SKIP() << "no sample game to play";
   const std::vector<HostileCase> cases = Cases();
   // Every row is a game and a player of its own; a few play side by side, each within its bound.
-  struct Run {
-    fs::path folder;
-    std::unique_ptr<cPlayerProcess> player;
-    std::chrono::steady_clock::time_point deadline;
+  auto start = [&](std::size_t i) -> std::unique_ptr<cPlayerProcess> {
+    SCOPED_TRACE(cases[i].name);
+    const fs::path folder = m_Folder / ("game" + std::to_string(i));
+    WriteGame(folder, cases[i]);
+    if (HasFatalFailure()) return nullptr;
+    fs::create_directories(folder / "run");
+    return std::make_unique<cPlayerProcess>(
+        folder,
+        std::vector<std::string>{"--headless", "--frames", std::to_string(kFrames), kHostileStage, "--trace",
+                                 (folder / "trace.txt").string()},
+        std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (folder / "run").string()}},
+        folder / "stdout.txt", folder / "stderr.txt");
   };
-  std::vector<Run> runs(cases.size());
-  std::size_t next = 0, running = 0, ended = 0;
-  while (ended < cases.size()) {
-    while (running < kRunsAtOnce && next < cases.size()) {
-      Run& run = runs[next];
-      run.folder = m_Folder / ("game" + std::to_string(next));
-      WriteGame(run.folder, cases[next]);
-      ASSERT_FALSE(HasFatalFailure()) << cases[next].name;
-      fs::create_directories(run.folder / "run");
-      run.player = std::make_unique<cPlayerProcess>(
-          run.folder,
-          std::vector<std::string>{"--headless", "--frames", std::to_string(kFrames), kHostileStage, "--trace",
-                                   (run.folder / "trace.txt").string()},
-          std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (run.folder / "run").string()}},
-          run.folder / "stdout.txt", run.folder / "stderr.txt");
-      ASSERT_TRUE(run.player->Started()) << cases[next].name;
-      run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHostileRunSeconds);
-      ++next;
-      ++running;
+  auto ended = [&](std::size_t i, std::unique_ptr<cPlayerProcess> /*player*/, std::optional<int> code) {
+    SCOPED_TRACE(cases[i].name);
+    if (!code) {
+      ADD_FAILURE() << "still playing after " << kHostileRunWorkSeconds << " s of its work";
+      return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (std::size_t i = 0; i < next; ++i) {
-      Run& run = runs[i];
-      if (!run.player) continue;
-      const std::optional<int> code = run.player->Poll();
-      const bool late = !code && std::chrono::steady_clock::now() >= run.deadline;
-      if (!code && !late) continue;
-      SCOPED_TRACE(cases[i].name);
-      if (late) {
-        ADD_FAILURE() << "still playing after " << kHostileRunSeconds << " s";
-      } else {
-        const std::string errors = FileBytes(run.folder / "stderr.txt");
-        EXPECT_EQ(*code, 0) << errors;
-        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-        EXPECT_GE(Find(Lines(run.folder / "trace.txt"), "frames " + std::to_string(kFrames) + " done"), 0)
-            << "the run ended early";
-      }
-      // A player still running is ended here, after the stacks of its threads are shown.
-      run.player.reset();
-      --running;
-      ++ended;
-    }
-  }
+    const fs::path folder = m_Folder / ("game" + std::to_string(i));
+    const std::string errors = FileBytes(folder / "stderr.txt");
+    EXPECT_EQ(*code, 0) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_GE(Find(Lines(folder / "trace.txt"), "frames " + std::to_string(kFrames) + " done"), 0)
+        << "the run ended early";
+  };
+  PlaySideBySide(cases.size(), kHostileRunWorkSeconds * 1000, start, ended);
 }
 
 #endif
