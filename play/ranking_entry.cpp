@@ -93,7 +93,7 @@ void ShowRankingScreen(cPlayScene& scene) {
       if (msg->message == WM_QUIT) return;
       continue;
     }
-    if (g_AppActive.load() == 0 || FrameBudgetSpent()) {
+    if (g_AppActive.load() == 0 || FrameBudgetSpent() || MessageShutdownBegun()) {
       if (auto msg = GetThreadMessageWithin(kIdleWaitMs); msg && msg->message == WM_QUIT) return;
       continue;
     }

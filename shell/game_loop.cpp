@@ -42,10 +42,13 @@ std::uint32_t GameLoop(void*) {
       if (IsQuit(*msg)) return 1;
       continue;
     }
-    if (g_AppActive.load() == 0 || FrameBudgetSpent()) {
+    // Once the close has begun no frame is worth running: the quit request is on its way.
+    if (g_AppActive.load() == 0 || FrameBudgetSpent() || MessageShutdownBegun()) {
       if (auto msg = GetThreadMessageWithin(kIdleWaitMs); msg && IsQuit(*msg)) return 1;
       continue;
     }
+    cHeadlessFrame frame;
+    if (MessageShutdownBegun()) continue;
     if (s_Frame.load()() == 0) {
       PostMainWindowMessage(WM_CLOSE, 0, 0);
       return 1;

@@ -41,6 +41,7 @@ struct sRun {
 
 sRun s_Run;
 std::atomic<std::uint32_t> s_Presented{0};
+std::atomic<bool> s_FrameRunning{false};
 std::atomic<bool> s_EscapeHeld{false};
 // Real-clock milliseconds at which the --inactive pause ends; 0 while none is running.
 std::atomic<std::int64_t> s_ReactivateAt{0};
@@ -111,7 +112,27 @@ void OnFramePresented() {
     SendMainWindowMessage(WM_ACTIVATEAPP, 0, 0);
   }
   ApplyScriptFrame(n);
+  SettleWindowThread();
 }
+
+void SettleWindowThread() {
+  if (!s_Run.headless) return;
+  cMessageQueue& window = MainWindowQueue();
+  // The window thread itself, or no window thread yet: nobody to wait for.
+  if (CurrentThreadQueue() == &window || !window.HasOwner()) return;
+  // Cancelled once the close has begun: then the window thread has handled the close.
+  SendMainWindowMessage(WM_GAME_SETTLE, 0, 0);
+}
+
+bool HeadlessFrameRunning() { return s_FrameRunning.load(); }
+
+cHeadlessFrame::cHeadlessFrame() {
+  if (!s_Run.headless) return;
+  SettleWindowThread();
+  s_FrameRunning = true;
+}
+
+cHeadlessFrame::~cHeadlessFrame() { s_FrameRunning = false; }
 
 std::uint32_t PresentedFrameCount() { return s_Presented.load(); }
 
@@ -190,6 +211,7 @@ void ResetHeadless() {
   s_Run = sRun{};
   s_Check = cReplayCheck{};
   s_Presented = 0;
+  s_FrameRunning = false;
   s_EscapeHeld = false;
   s_ReactivateAt = 0;
   if (s_ScriptInUse) SetInputSource(nullptr);

@@ -4,13 +4,34 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/message_queue.h"
 #include "shell/run_options.h"
 
 // The scene manager calls this once after every presented frame (on the thread that presented). It
 // counts the frame, writes the screenshots asked for this frame, closes the program in order after
-// --frames frames, makes the program inactive for a while when --inactive asks, and sets the
-// scripted input for the next frame.
+// --frames frames, makes the program inactive for a while when --inactive asks, sets the scripted
+// input for the next frame, and waits until the window thread has handled what the frame posted.
 void OnFramePresented();
+// A headless run's threads take turns, so that a run goes the same way however they are scheduled:
+// a frame of the game thread starts only once the window thread has handled everything posted to it;
+// while the frame runs, the window thread serves what the frame sends it, and what is posted to it (a
+// close, a key) waits; every presented frame ends when the window thread has handled that too. A
+// close posted in frame k so ends the run after frame k, every time. Windowed runs take no turns.
+constexpr std::uint32_t WM_GAME_SETTLE = WM_USER + 10;
+// A game-side thread, in a headless run: waits until the window thread has handled every message
+// posted to it (the window loop answers WM_GAME_SETTLE once its queue is empty).
+void SettleWindowThread();
+// The window thread: true while posted messages must wait for the end of the frame that runs.
+bool HeadlessFrameRunning();
+// One frame of the game thread, for its length.
+class cHeadlessFrame {
+ public:
+  cHeadlessFrame();
+  ~cHeadlessFrame();
+  cHeadlessFrame(const cHeadlessFrame&) = delete;
+  cHeadlessFrame& operator=(const cHeadlessFrame&) = delete;
+};
+
 // Frames presented so far in this run.
 std::uint32_t PresentedFrameCount();
 // True once --frames frames were presented: the game loop runs no further frame.

@@ -44,7 +44,9 @@ void UnbindWindowThread() { MainWindowQueue().UnbindFromCurrentThread(); }
 std::intptr_t RunWindowLoop() {
   std::vector<HostWindowEvent> events;
   events.reserve(32);
-  std::optional<HostMessage> waited;
+  // A headless frame's thread waiting until everything posted here has been handled.
+  std::optional<HostMessage> settle;
+  cMessageQueue& queue = MainWindowQueue();
   for (;;) {
     bool busy = false;
     events.clear();
@@ -53,16 +55,27 @@ std::intptr_t RunWindowLoop() {
       if (std::optional<HostMessage> msg = MessageOf(e)) DispatchMainWindowMessage(*msg);
     busy = !events.empty();
 
+    bool holdPosted = false;
     for (;;) {
-      std::optional<HostMessage> msg = waited ? std::move(waited) : MainWindowQueue().TryTake();
-      waited.reset();
+      holdPosted = !settle && HeadlessFrameRunning();
+      std::optional<HostMessage> msg = holdPosted ? queue.TryTakeSent() : queue.TryTake();
       if (!msg) break;
-      if (msg->message == WM_QUIT) return static_cast<std::intptr_t>(msg->wParam);
-      DispatchMainWindowMessage(*msg);
       busy = true;
+      if (msg->message == WM_QUIT) return static_cast<std::intptr_t>(msg->wParam);
+      if (msg->message == WM_GAME_SETTLE) {
+        if (settle) ReplyMessage(*settle, 0);
+        settle = std::move(msg);
+        continue;
+      }
+      DispatchMainWindowMessage(*msg);
+    }
+    // The queue is empty: what the frame posted, and what handling it posted, has been handled.
+    if (settle) {
+      ReplyMessage(*settle, 0);
+      settle.reset();
     }
     if (cScreen* screen = g_MainWindow.Screen(); screen && screen->ShowPendingFrame()) busy = true;
     HeadlessWindowTick();
-    if (!busy) waited = MainWindowQueue().TakeWithin(g_AppActive.load() ? kActiveWaitMs : kInactiveWaitMs);
+    if (!busy) queue.WaitWithin(g_AppActive.load() ? kActiveWaitMs : kInactiveWaitMs, holdPosted);
   }
 }

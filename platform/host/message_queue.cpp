@@ -1,5 +1,6 @@
 #include "platform/host/message_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 #include <utility>
@@ -85,6 +86,22 @@ HostMessage cMessageQueue::Take() {
   HostMessage msg = std::move(m_Messages.front());
   m_Messages.pop_front();
   return msg;
+}
+
+std::optional<HostMessage> cMessageQueue::TryTakeSent() {
+  std::lock_guard lock(m_Lock);
+  const auto sent = std::find_if(m_Messages.begin(), m_Messages.end(), IsSentMessage);
+  if (sent == m_Messages.end()) return std::nullopt;
+  HostMessage msg = std::move(*sent);
+  m_Messages.erase(sent);
+  return msg;
+}
+
+bool cMessageQueue::WaitWithin(std::uint32_t timeoutMs, bool sentOnly) {
+  std::unique_lock lock(m_Lock);
+  return m_Arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return sentOnly ? std::any_of(m_Messages.begin(), m_Messages.end(), IsSentMessage) : !m_Messages.empty();
+  });
 }
 
 bool cMessageQueue::Empty() const {

@@ -49,6 +49,10 @@ class cMessageQueue {
   std::optional<HostMessage> TakeWithin(std::uint32_t timeoutMs);
   // Waits for a message however long it takes.
   HostMessage Take();
+  // The first sent message, passing over the posted ones, which keep their places; nullopt when none.
+  std::optional<HostMessage> TryTakeSent();
+  // Waits up to timeoutMs until a message (with sentOnly, a sent one) is there, without taking it.
+  bool WaitWithin(std::uint32_t timeoutMs, bool sentOnly);
   bool Empty() const;
   // Drops every waiting message; their senders are told the send was cancelled.
   void Clear();
