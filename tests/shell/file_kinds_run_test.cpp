@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/shell/headless_run_fixture.h"
+#include "tests/support/crowded_core.h"
 #include "tests/support/not_a_file.h"
 
 namespace {
@@ -160,6 +161,69 @@ TEST_F(FileKindsRunTest, NoRegularFileIsReadOrWrittenAsOneAndNothingWaits) {
         Check(runs[i], *rowOf[i], *player, code);
         player.reset();
         fs::remove_all(runs[i].folder / "game");
+      });
+}
+
+// The trace without the music thread's lines, which may fall anywhere among the others.
+std::vector<std::string> GameLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  for (std::string& line : Lines(file))
+    if (!line.starts_with("MIDI ") && !line.starts_with("music ")) lines.push_back(std::move(line));
+  return lines;
+}
+
+// A picture the title cannot load (the options and the challenge list load the last two again) makes
+// it post the close and go on until the close arrives. Whether the game thread is fast or starved,
+// the run ends the same way: after the box, right after the frame that posted the close. Run after
+// run on one core beside a busy loop, a few players at once, every trace is the same.
+TEST_F(FileKindsRunTest, APictureThatCannotBeLoadedEndsTheRunTheSameWayOnACrowdedCore) {
+  if (!s_SampleReady) GTEST_SKIP() << "no sample game to play";
+  const char* const pictures[] = {"bmp/Title.bmp", "bmp/Accessory.bmp", "bmp/Window.bmp"};
+  const sNotAFile* const things[] = {&kNotFiles[0], &kNotFiles[2]};  // a FIFO, a folder
+  constexpr std::size_t kRunsEach = 6;
+  struct sCase {
+    std::string name;
+    const char* picture;
+    const sNotAFile* thing;
+    std::vector<std::string> first;  // the trace of its first run to end
+  };
+  std::vector<sCase> cases;
+  for (const char* picture : pictures)
+    for (const sNotAFile* thing : things) cases.push_back({std::string(thing->name) + " as " + picture, picture, thing, {}});
+
+  const cCrowdedCore core;
+  ASSERT_TRUE(core.Crowded());
+  const auto folderOf = [&](std::size_t i) { return m_Folder / ("run" + std::to_string(i)); };
+  PlaySideBySide(
+      cases.size() * kRunsEach, kFileRunWorkSeconds * 1000,
+      [&](std::size_t i) -> std::unique_ptr<cPlayerProcess> {
+        const sCase& c = cases[i % cases.size()];
+        const fs::path folder = folderOf(i), game = folder / "game";
+        fs::create_directories(folder / "run");
+        fs::copy(s_Sample, game, fs::copy_options::recursive);
+        fs::remove(game / c.picture);
+        if (!c.thing->make(game / c.picture)) return nullptr;
+        return std::make_unique<cPlayerProcess>(
+            game, std::vector<std::string>{"--headless", "--trace", (folder / "trace.txt").string(), "--frames", "30"},
+            std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (folder / "run").string()}},
+            folder / "stdout.txt", folder / "stderr.txt");
+      },
+      [&](std::size_t i, std::unique_ptr<cPlayerProcess> player, std::optional<int> code) {
+        sCase& c = cases[i % cases.size()];
+        SCOPED_TRACE(c.name + ", run " + std::to_string(i / cases.size()));
+        player.reset();
+        EXPECT_EQ(code, 0) << "still running after " << kFileRunWorkSeconds << " s of its work, or failed";
+        std::vector<std::string> trace = GameLines(folderOf(i) / "trace.txt");
+        std::string file = c.picture;
+        std::replace(file.begin(), file.end(), '/', '\\');
+        EXPECT_GE(Find(trace, "box エラー: " + file + " の読み込みに失敗！ -> 1"), 0);
+        EXPECT_EQ(Find(trace, "frames 30 done"), -1) << "the close ends the run";
+        ExpectStopOrder(trace);
+        if (c.first.empty())
+          c.first = std::move(trace);
+        else
+          EXPECT_EQ(trace, c.first) << "the same trace as the first run";
+        fs::remove_all(folderOf(i));
       });
 }
 
