@@ -197,7 +197,8 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view name) {
   const std::string_view middle = entry.substr(name.size(), entry.size() - name.size() - kTail.size());
   if (middle.empty()) return true;
   if (middle.size() != kDigits + 1 || middle.front() != '.') return false;
-  return std::all_of(middle.begin() + 1, middle.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  const auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return std::all_of(middle.begin() + 1, middle.end(), hexDigit);
 }
 
 // The temporary files of the saves under way in this process. Making one, and clearing away stale

@@ -1,5 +1,6 @@
 // Saves put in place whole or not at all: a write that failed part way, a save killed at any point,
 // and the temporary files that killed saves leave behind.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -16,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/host/game_files.h"
 #include "tests/support/child_process.h"
@@ -123,7 +122,9 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
     const fs::path at = saves / e.name;
     const fs::path away = outside / e.name;
     switch (e.kind) {
-      case sEntry::kFile: WriteHostFile(fs::path("game/user_data") / e.name, "stale"); break;
+      case sEntry::kFile:
+        WriteHostFile(fs::path("game/user_data") / e.name, "stale");
+        break;
       case sEntry::kFolder:
         fs::create_directory(at);
         WriteHostFile(fs::path("game/user_data") / e.name / "inside", "kept");
@@ -132,7 +133,9 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
         WriteHostFile(fs::path("outside") / e.name, "outside");
         fs::create_symlink(away, at);
         break;
-      case sEntry::kLinkToFolder: fs::create_directory_symlink(outside / "folder", at); break;
+      case sEntry::kLinkToFolder:
+        fs::create_directory_symlink(outside / "folder", at);
+        break;
       case sEntry::kHardLink:
         WriteHostFile(fs::path("outside") / e.name, "outside");
         fs::create_hard_link(away, at);
