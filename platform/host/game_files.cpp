@@ -235,7 +235,7 @@ void RemoveStaleTemporaries(const fs::path& target, const std::vector<fs::path>&
   while (const dirent* entry = readdir(listing)) {
     const std::string_view entryName = entry->d_name;
     if (!IsTemporaryNameOf(entryName, name)) continue;
-    if (std::find(live.begin(), live.end(), folder / entryName) != live.end()) continue;
+    if (std::find(live.begin(), live.end(), target.parent_path() / entryName) != live.end()) continue;
     struct stat info;
     if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) continue;
     if (S_ISREG(info.st_mode) && info.st_nlink > 1) continue;

@@ -159,26 +159,37 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
 }
 
 // Two saves of one name at once: the second does not take the first's temporary file for a stale
-// one, both are put in place, and neither leaves a file behind.
+// one, both are put in place, and neither leaves a file behind; in a folder of the game folder and
+// in the game folder itself.
 TEST_F(GameFileReplacementTest, ASaveUnderWayIsNotStale) {
-  cGameFileReplacement first("user_data\\Option.dat");
-  ASSERT_NE(first.File(), nullptr);
-  std::fputs("first", first.File());
-  {
-    cGameFileReplacement second("user_data\\Option.dat");
-    ASSERT_NE(second.File(), nullptr);
-    std::fputs("second", second.File());
-    EXPECT_EQ(SaveFolder().size(), 2u);
-    EXPECT_TRUE(second.Commit());
+  for (const std::string folder : {"user_data", ""}) {
+    SCOPED_TRACE("in '" + folder + "'");
+    const std::string path = folder.empty() ? "Option.dat" : folder + "\\Option.dat";
+    const auto optionFiles = [this, &folder] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(m_Folder / "game" / folder))
+        if (entry.path().filename().string().starts_with("Option.dat")) names.push_back(entry.path().filename());
+      return names;
+    };
+    cGameFileReplacement first(path);
+    ASSERT_NE(first.File(), nullptr);
+    std::fputs("first", first.File());
+    {
+      cGameFileReplacement second(path);
+      ASSERT_NE(second.File(), nullptr);
+      std::fputs("second", second.File());
+      EXPECT_EQ(optionFiles().size(), 2u);
+      EXPECT_TRUE(second.Commit());
+    }
+    {
+      cGameFileReplacement abandoned(path);
+      ASSERT_NE(abandoned.File(), nullptr);
+      EXPECT_EQ(optionFiles().size(), 3u);
+    }
+    EXPECT_TRUE(first.Commit());
+    EXPECT_EQ(ReadHostFile(fs::path("game") / folder / "Option.dat"), "first");
+    EXPECT_EQ(optionFiles(), std::vector<std::string>{"Option.dat"});
   }
-  {
-    cGameFileReplacement abandoned("user_data\\Option.dat");
-    ASSERT_NE(abandoned.File(), nullptr);
-    EXPECT_EQ(SaveFolder().size(), 3u);
-  }
-  EXPECT_TRUE(first.Commit());
-  EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "first");
-  EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
 }
 
 // The bytes of save number k: its number first, then a pattern of its own, so that a file that
