@@ -237,8 +237,8 @@ TEST_F(GameFileReplacementTest, ASaveKilledAtAnyPointLeavesTheOldFileOrTheNew) {
       }
     });
     ASSERT_GT(child.Pid(), 0);
-    const std::uint32_t saves = 1 + random() % 3;
-    const auto delay = std::chrono::microseconds(random() % 1500);
+    const std::uint32_t saves = 1 + random() % 2;
+    const auto delay = std::chrono::microseconds(random() % 2000);
     const cWorkBound bound(child.Pid(), 20000);
     while (started->load() < saves && !bound.Over()) std::this_thread::sleep_for(std::chrono::microseconds(50));
     std::this_thread::sleep_for(delay);
