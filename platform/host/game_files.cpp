@@ -1,5 +1,6 @@
 #include "platform/host/game_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 
@@ -172,18 +174,91 @@ std::uint32_t TemporaryNumber() {
   return number ^ s_Tries.fetch_add(1);
 }
 
+// The name of a temporary file beside target at the given attempt. A stale one is known by this
+// form alone, so it must not change.
+fs::path TemporaryName(const fs::path& target, int attempt) {
+  fs::path name = target;
+  if (attempt == 0) {
+    name += ".tmp";
+  } else {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(TemporaryNumber()));
+    name += suffix;
+  }
+  return name;
+}
+
+// True when entry is one of the temporary names that a save of name makes: "NAME.tmp" or
+// "NAME.xxxxxxxx.tmp", the x eight lower-case hex digits as TemporaryName writes them.
+bool IsTemporaryNameOf(std::string_view entry, std::string_view name) {
+  constexpr std::string_view kTail = ".tmp";
+  constexpr std::size_t kDigits = 8;
+  if (entry.size() < name.size() + kTail.size() || !entry.starts_with(name) || !entry.ends_with(kTail)) return false;
+  const std::string_view middle = entry.substr(name.size(), entry.size() - name.size() - kTail.size());
+  if (middle.empty()) return true;
+  if (middle.size() != kDigits + 1 || middle.front() != '.') return false;
+  const auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return std::all_of(middle.begin() + 1, middle.end(), hexDigit);
+}
+
+// The temporary files of the saves under way in this process. Making one, and clearing away stale
+// ones, happen under the lock, so a save on one thread never takes another's file from under it.
+struct sLiveTemporaries {
+  std::mutex mutex;
+  std::vector<fs::path> paths;
+};
+sLiveTemporaries& LiveTemporaries() {
+  static sLiveTemporaries s_Live;
+  return s_Live;
+}
+
+void ForgetTemporary(const fs::path& temporary) {
+  sLiveTemporaries& live = LiveTemporaries();
+  const std::lock_guard lock(live.mutex);
+  std::erase(live.paths, temporary);
+}
+
+// Removes the temporary files that saves of target killed before their rename left beside it, with
+// the live list locked. Only the names themselves go: a link is removed, never followed, and a
+// folder is never taken. A file that has other names was not left by a save (a save's file has
+// one), and is left as it is.
+void RemoveStaleTemporaries(const fs::path& target, const std::vector<fs::path>& live) {
+  const fs::path folder = FolderOf(target.parent_path());
+  const std::string name = target.filename().string();
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  DIR* listing = fdopendir(folderFd);
+  if (!listing) {
+    close(folderFd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view entryName = entry->d_name;
+    if (!IsTemporaryNameOf(entryName, name)) continue;
+    if (std::find(live.begin(), live.end(), target.parent_path() / entryName) != live.end()) continue;
+    struct stat info;
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (S_ISREG(info.st_mode) && info.st_nlink > 1) continue;
+    unlinkat(folderFd, entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+// Flushes folder's list of names to the disk, so that a rename in it survives a power cut. A file
+// system that cannot flush a folder (EINVAL) has nothing more to give.
+bool SyncFolder(const fs::path& folder) {
+  const int fd = open(FolderOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  close(fd);
+  return synced;
+}
+
 // A new, empty file beside target, made exclusively (nothing that exists is opened, a link neither)
 // and open for writing; its name in made. -1 when none could be made.
 int CreateBeside(const fs::path& target, fs::path& made) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    fs::path name = target;
-    if (attempt == 0) {
-      name += ".tmp";
-    } else {
-      char suffix[24];
-      std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(TemporaryNumber()));
-      name += suffix;
-    }
+    fs::path name = TemporaryName(target, attempt);
     const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       made = std::move(name);
@@ -436,23 +511,42 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes) {
 cGameFileReplacement::cGameFileReplacement(std::string_view path) {
   const std::optional<fs::path> host = ResolveGamePathForWrite(path);
   if (!host || !FolderWithinGame(host->parent_path())) return;
+  sLiveTemporaries& live = LiveTemporaries();
+  const std::lock_guard lock(live.mutex);
+  // Saves killed before their rename left their files; each save of the name clears them away.
+  RemoveStaleTemporaries(*host, live.paths);
   m_File.reset(OpenStream(CreateBeside(*host, m_Temporary), "wb"));
-  if (m_File) m_Target = *host;
+  if (!m_File) return;
+  m_Target = *host;
+  live.paths.push_back(m_Temporary);
 }
 
 cGameFileReplacement::~cGameFileReplacement() {
   if (!m_File) return;
   m_File.reset();
   unlink(m_Temporary.c_str());
+  ForgetTemporary(m_Temporary);
 }
 
 bool cGameFileReplacement::Commit() {
   if (!m_File) return false;
-  bool written = std::fflush(m_File.get()) == 0;
-  written = std::fclose(m_File.release()) == 0 && written;
-  if (written && std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0) return true;
-  unlink(m_Temporary.c_str());
-  return false;
+  std::FILE* file = m_File.release();
+  // A write that failed part way leaves the stream's error flag, though its bytes before the failure
+  // went out and a flush may then find nothing left to write.
+  bool written = std::ferror(file) == 0;
+  written = std::fflush(file) == 0 && written;
+  // The bytes reach the disk before the name does: a file system that does not flush a file renamed
+  // over another could bring the name back empty after a power cut.
+  written = written && fsync(fileno(file)) == 0;
+  written = std::fclose(file) == 0 && written;
+  bool committed = written && std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0;
+  if (committed) {
+    committed = SyncFolder(m_Target.parent_path());
+  } else {
+    unlink(m_Temporary.c_str());
+  }
+  ForgetTemporary(m_Temporary);
+  return committed;
 }
 
 std::optional<GameFileInfo> StatGameFile(std::string_view path) {

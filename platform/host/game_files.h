@@ -67,7 +67,13 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
 // A file written whole under a temporary name beside its target, then put in the target's place.
 // The temporary file is made new and exclusively, under a name nobody else holds (a taken name is
 // passed over, never written into), and the rename replaces the target's name only: a link there
-// is replaced, and what it linked to stays as it was.
+// is replaced, and what it linked to stays as it was. The file reaches the disk before the rename,
+// and the rename before Commit returns, so that a power cut finds the old file or the new one.
+//
+// Making one clears away the temporary files that saves of the same target left when they were
+// killed before their rename ("NAME.tmp", "NAME.xxxxxxxx.tmp" with eight hex digits): the names
+// only, never a folder, never what a link leads to, never a file with other names, and never the
+// file of a replacement still open in this process.
 class cGameFileReplacement {
  public:
   explicit cGameFileReplacement(std::string_view path);
@@ -78,8 +84,10 @@ class cGameFileReplacement {
 
   // The temporary file; null when it could not be made.
   std::FILE* File() const { return m_File.get(); }
-  // Flushes and closes the file and renames it over the target: true when all of it worked; else
-  // the temporary file is removed and the target is as it was.
+  // Flushes the file to the disk, closes it and renames it over the target: true when all of it
+  // worked. When any write to the file, the flush or the close failed, the temporary file is removed
+  // and the target is as it was. False too when the folder could not be flushed after the rename:
+  // the new file is in place, but may not survive a power cut.
   bool Commit();
 
  private:

@@ -1,0 +1,265 @@
+// Saves put in place whole or not at all: a write that failed part way, a save killed at any point,
+// and the temporary files that killed saves leave behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/game_files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/game_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameFileReplacementTest : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    fs::create_directories(m_Folder / "game/user_data");
+    fs::create_directories(m_Folder / "outside");
+    fs::current_path(m_Folder / "game");
+  }
+  std::vector<std::string> SaveFolder() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Folder / "game/user_data"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Writes bytes through a replacement of the save file name and commits it.
+  static bool Save(const std::string& name, const std::string& bytes) {
+    cGameFileReplacement replacement("user_data\\" + name);
+    if (!replacement.File()) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), replacement.File()) != bytes.size()) return false;
+    return replacement.Commit();
+  }
+};
+
+// Commit alone sees a write that failed part way (a file-size limit, as a full disk), whether the
+// stream met the failure in one large write or in the flushes of many small ones, and whether the
+// caller looked at the counts or not: the old file keeps its bytes and no temporary file stays. A
+// save within the limit is put in place.
+TEST_F(GameFileReplacementTest, CommitRefusesAFileWhoseWritesFailed) {
+  struct sCase {
+    const char* name;
+    std::size_t bytes;
+    std::size_t piece;  // bytes a write
+    bool committed;
+  };
+  const sCase cases[] = {
+      {"one large write", 100000, 100000, false},
+      {"many small writes", 100000, 7, false},
+      {"within the limit", 8, 8, true},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile("game/user_data/Option.dat", "the good old file");
+    const int result = RunInChild([&c] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{8, 8};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      cGameFileReplacement replacement("user_data\\Option.dat");
+      if (!replacement.File()) return 3;
+      const std::string piece(c.piece, 'n');
+      for (std::size_t done = 0; done < c.bytes; done += c.piece)
+        static_cast<void>(std::fwrite(piece.data(), 1, piece.size(), replacement.File()));
+      return replacement.Commit() ? 1 : 0;
+    });
+    EXPECT_EQ(result, c.committed ? 1 : 0);
+    EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), c.committed ? std::string(8, 'n') : "the good old file");
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
+  }
+}
+
+// A save clears away the temporary names that saves of the same file left when killed before their
+// rename, and nothing else: not a folder, not another name's, not a name of another form, not what a
+// link leads to, and not a file that has other names.
+TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
+  struct sEntry {
+    const char* name;
+    enum { kFile, kFolder, kLinkToFile, kLinkToFolder, kHardLink } kind;
+    bool removed;
+  };
+  const sEntry entries[] = {
+      {"Option.dat.tmp", sEntry::kFile, true},
+      {"Option.dat.0123abcd.tmp", sEntry::kFile, true},
+      {"Option.dat.0123abcd.tmp.x", sEntry::kFile, false},
+      {"Option.dat.zz.tmp", sEntry::kFile, false},
+      {"Option.dat.0123abc.tmp", sEntry::kFile, false},
+      {"Option.dat.0123abcde.tmp", sEntry::kFile, false},
+      {"Option.dat.0123ABCD.tmp", sEntry::kFile, false},
+      {"Option.dat..tmp", sEntry::kFile, false},
+      {"Option.dattmp", sEntry::kFile, false},
+      {"OTHER.tmp", sEntry::kFile, false},
+      {"Other.dat.tmp", sEntry::kFile, false},
+      {"Slot.dat.tmp", sEntry::kFolder, false},
+      {"Slot.dat.89abcdef.tmp", sEntry::kHardLink, false},
+      {"Story.dat.tmp", sEntry::kLinkToFile, true},
+      {"Story.dat.01234567.tmp", sEntry::kLinkToFolder, true},
+      // A save whose own name has the temporary form keeps it.
+      {"x.tmp", sEntry::kFile, false},
+      {"x.tmp.tmp", sEntry::kFile, true},
+  };
+  const fs::path saves = m_Folder / "game/user_data";
+  const fs::path outside = m_Folder / "outside";
+  fs::create_directories(outside / "folder");
+  for (const sEntry& e : entries) {
+    const fs::path at = saves / e.name;
+    const fs::path away = outside / e.name;
+    switch (e.kind) {
+      case sEntry::kFile:
+        WriteHostFile(fs::path("game/user_data") / e.name, "stale");
+        break;
+      case sEntry::kFolder:
+        fs::create_directory(at);
+        WriteHostFile(fs::path("game/user_data") / e.name / "inside", "kept");
+        break;
+      case sEntry::kLinkToFile:
+        WriteHostFile(fs::path("outside") / e.name, "outside");
+        fs::create_symlink(away, at);
+        break;
+      case sEntry::kLinkToFolder:
+        fs::create_directory_symlink(outside / "folder", at);
+        break;
+      case sEntry::kHardLink:
+        WriteHostFile(fs::path("outside") / e.name, "outside");
+        fs::create_hard_link(away, at);
+        break;
+    }
+  }
+  for (const char* name : {"Option.dat", "Slot.dat", "Story.dat", "x.tmp"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Save(name, std::string("new ") + name));
+    EXPECT_EQ(ReadHostFile(fs::path("game/user_data") / name), std::string("new ") + name);
+  }
+  for (const sEntry& e : entries) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(fs::exists(fs::symlink_status(saves / e.name)), !e.removed);
+  }
+  for (const char* name : {"Story.dat.tmp", "Slot.dat.89abcdef.tmp"})
+    EXPECT_EQ(ReadHostFile(fs::path("outside") / name), "outside") << name;
+  EXPECT_TRUE(fs::is_directory(outside / "folder"));
+  EXPECT_EQ(ReadHostFile("game/user_data/Slot.dat.tmp/inside"), "kept");
+  EXPECT_TRUE(fs::equivalent(saves / "Slot.dat.89abcdef.tmp", outside / "Slot.dat.89abcdef.tmp"));
+}
+
+// Two saves of one name at once: the second does not take the first's temporary file for a stale
+// one, both are put in place, and neither leaves a file behind; in a folder of the game folder and
+// in the game folder itself.
+TEST_F(GameFileReplacementTest, ASaveUnderWayIsNotStale) {
+  for (const std::string folder : {"user_data", ""}) {
+    SCOPED_TRACE("in '" + folder + "'");
+    const std::string path = folder.empty() ? "Option.dat" : folder + "\\Option.dat";
+    const auto optionFiles = [this, &folder] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(m_Folder / "game" / folder))
+        if (entry.path().filename().string().starts_with("Option.dat")) names.push_back(entry.path().filename());
+      return names;
+    };
+    cGameFileReplacement first(path);
+    ASSERT_NE(first.File(), nullptr);
+    std::fputs("first", first.File());
+    {
+      cGameFileReplacement second(path);
+      ASSERT_NE(second.File(), nullptr);
+      std::fputs("second", second.File());
+      EXPECT_EQ(optionFiles().size(), 2u);
+      EXPECT_TRUE(second.Commit());
+    }
+    {
+      cGameFileReplacement abandoned(path);
+      ASSERT_NE(abandoned.File(), nullptr);
+      EXPECT_EQ(optionFiles().size(), 3u);
+    }
+    EXPECT_TRUE(first.Commit());
+    EXPECT_EQ(ReadHostFile(fs::path("game") / folder / "Option.dat"), "first");
+    EXPECT_EQ(optionFiles(), std::vector<std::string>{"Option.dat"});
+  }
+}
+
+// The bytes of save number k: its number first, then a pattern of its own, so that a file that
+// is not some save's bytes whole is seen.
+constexpr std::size_t kSaveBytes = 32 << 10;
+std::string SaveImage(std::uint32_t k) {
+  std::string bytes(kSaveBytes, '\0');
+  std::memcpy(bytes.data(), &k, sizeof k);
+  for (std::size_t i = sizeof k; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 31 + k * 7) >> 3);
+  return bytes;
+}
+std::uint32_t SaveNumber(const std::string& bytes) {
+  std::uint32_t k = 0;
+  if (bytes.size() >= sizeof k) std::memcpy(&k, bytes.data(), sizeof k);
+  return k;
+}
+
+// A child saving again and again, as its writes go (in pieces, the counts checked), is killed at
+// random points; the target is then some save whole: the one before the child, or one the child
+// began. The next save of the name puts its bytes in place and leaves no temporary file. Where the
+// kill lands only moves with the seed and the machine's speed: every point must pass.
+TEST_F(GameFileReplacementTest, ASaveKilledAtAnyPointLeavesTheOldFileOrTheNew) {
+  constexpr int kKills = 50;
+  constexpr std::uint32_t kRound = 1000000;  // the numbers of one round's saves
+  auto* started = static_cast<std::atomic<std::uint32_t>*>(
+      mmap(nullptr, sizeof(std::atomic<std::uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(started, MAP_FAILED);
+  std::mt19937 random(20240611);
+  std::uint32_t before = 7;
+  ASSERT_TRUE(Save("Slot.dat", SaveImage(before)));
+  int leftBehind = 0;
+  for (int round = 1; round <= kKills; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    started->store(0);
+    const std::uint32_t first = static_cast<std::uint32_t>(round) * kRound;
+    cChildProcess child([started, first] {
+      for (std::uint32_t k = first;; ++k) {
+        started->store(k - first + 1);
+        cGameFileReplacement replacement("user_data\\Slot.dat");
+        if (!replacement.File()) return 3;
+        const std::string bytes = SaveImage(k);
+        for (std::size_t at = 0; at < bytes.size(); at += 4096)
+          if (std::fwrite(bytes.data() + at, 1, 4096, replacement.File()) != 4096) return 4;
+        if (!replacement.Commit()) return 5;
+      }
+    });
+    ASSERT_GT(child.Pid(), 0);
+    const std::uint32_t saves = 1 + random() % 2;
+    const auto delay = std::chrono::microseconds(random() % 2000);
+    const cWorkBound bound(child.Pid(), 20000);
+    while (started->load() < saves && !bound.Over()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    std::this_thread::sleep_for(delay);
+    kill(child.Pid(), SIGKILL);
+    const std::optional<ChildEnd> end = child.WaitWithin(20000);
+    ASSERT_TRUE(end.has_value());
+    ASSERT_EQ(end->signal, SIGKILL) << "the child saving ended by itself with " << end->code;
+
+    const std::string target = ReadHostFile("game/user_data/Slot.dat");
+    const std::uint32_t k = SaveNumber(target);
+    EXPECT_TRUE(k == before || (k >= first && k < first + started->load())) << "save " << k;
+    EXPECT_EQ(target, SaveImage(k)) << "save " << k << " torn";
+    leftBehind += SaveFolder().size() > 1;
+
+    before = first + kRound - 1;
+    ASSERT_TRUE(Save("Slot.dat", SaveImage(before)));
+    EXPECT_EQ(ReadHostFile("game/user_data/Slot.dat"), SaveImage(before));
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Slot.dat"});
+  }
+  RecordProperty("kills that left a temporary file", leftBehind);
+  munmap(started, sizeof(std::atomic<std::uint32_t>));
+}
+
+}  // namespace
