@@ -22,7 +22,7 @@ int s_SignalPipe[2] = {-1, -1};
 std::once_flag s_PipeMade;
 std::array<struct sigaction, kStopSignals.size()> s_Previous{};
 
-extern "C" void OnStopSignal(int signal) {
+void OnStopSignal(int signal) {
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(signal);
   // The pipe does not block: a full one already holds more signals than the watch looks at.
@@ -98,7 +98,8 @@ void cStopSignalWatch::Run() {
     }
     std::array<pollfd, 2> fds{{{s_SignalPipe[0], POLLIN, 0}, {m_StopFd, POLLIN, 0}}};
     const int ready = poll(fds.data(), fds.size(), timeoutMs);
-    if (ready < 0 && errno == EINTR) continue;
+    // A signal that comes while the watch waits interrupts the wait; its byte is read next time.
+    if (ready < 0 && (errno == EINTR || errno == ENOMEM)) continue;
     if (ready < 0 || fds[1].revents != 0) return;
     if (ready == 0) {
       m_End(first, true);

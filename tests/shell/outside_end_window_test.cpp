@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/host/display_loss.h"
 #include "platform/host/process_end.h"
 #include "shell/outside_ends.h"
+#include "tests/shell/editor_socket.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/shell/player_process.h"
 
@@ -101,16 +103,22 @@ TEST_F(OutsideEndWindowTest, TheDisplayGoingAwayWithABoxUpEndsThePlayerAtOnce) {
 }
 
 // The close waits for the box's answer, which never comes: the signal ends the program once its
-// grace is over, with what a shell shows for a program ended by it.
+// grace is over, with what a shell shows for a program ended by it. The editing program that started
+// the test play hears of its end all the same.
 TEST_F(OutsideEndWindowTest, AStopSignalThatABoxHoldsEndsThePlayerAFewSecondsLater) {
   if (!UseGame(true)) GTEST_SKIP() << "no sample game to play";
-  cPlayerProcess player(Game(), {}, WindowEnv());
+  const fs::path socket = m_Folder / "ed.sock";
+  EditorSocket editor(socket, 5);
+  ASSERT_TRUE(editor.Bound());
+  cPlayerProcess player(Game(), {"--editor", "--editor-socket", socket.string()}, WindowEnv());
   ASSERT_TRUE(player.Started());
   ASSERT_TRUE(Shown(player, true)) << "no box came up";
   ASSERT_TRUE(player.Signal(SIGTERM));
   ExpectEnded(player, StopSignalExitCode(SIGTERM),
               "App : SIGTERM not answered within " + std::to_string(kStopGraceMs) + " ms; the program ends");
   EXPECT_NE(Report().find("App : SIGTERM; the program closes"), std::string::npos) << Report();
+  EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{1, 4, 1}));
+  EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{0, 4, 1}));
   ExpectANewStartRuns();
 }
 
