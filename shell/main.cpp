@@ -1,7 +1,7 @@
 // The program's entry, as the game's WinMain: the report log, one instance, the hidden main window,
 // the start-up, the game thread, and the window thread's loop until the window is destroyed. Every
 // road out of the game itself ends with exit code 0; a replay check that finds a difference ends
-// with 1.
+// with 1. The ends from outside (stop signals, the display lost) are shell/outside_ends.h's.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -28,6 +28,7 @@
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "shell/main_window.h"
+#include "shell/outside_ends.h"
 #include "shell/run_options.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
@@ -146,6 +147,8 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, before any thread or SDL starts: SDL leaves a signal that already has a handler alone.
+  const std::unique_ptr<cStopSignalWatch> outsideEnds = WatchOutsideEnds();
   if (std::optional<int> early = PrepareRun(argc, argv)) return *early;
   // A headless run answers its boxes itself; a windowed one draws them.
   if (!g_RunOptions.headless) UseWindowBoxes();

@@ -1,6 +1,7 @@
 // The game window through SDL.
 #include <SDL.h>
 
+#include "platform/host/display_loss.h"
 #include "platform/host/screen.h"
 #include "platform/host/text_codec.h"
 
@@ -12,6 +13,7 @@ std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int3
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   screen->m_VideoStarted = true;
+  WatchDisplayConnection();
   // Made hidden: a renderer that draws through OpenGL makes the window again, and a window shown at
   // once would flash on the screen and vanish before its successor comes (a client that found it in
   // between holds a window that is gone).

@@ -1,14 +1,16 @@
 // The real player, started headless on the sample game: the report log's first lines, the exact
 // frame count and the stop order of the close, one instance at a time, the editor's hand-shake,
-// a loss of focus, and Esc from the input script.
+// a loss of focus, Esc from the input script, and a stop signal.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 
+#include "platform/host/process_end.h"
 #include "platform/host/screen.h"
 #include "tests/shell/editor_socket.h"
 #include "tests/shell/headless_run_fixture.h"
@@ -102,6 +104,31 @@ TEST_F(HeadlessRunTest, EscapeInTheInputScriptClosesInOrder) {
   EXPECT_LT(Find(trace, "frames 600 done"), 0);
   EXPECT_FALSE(fs::exists(late));
   ExpectStopOrder(trace);
+}
+
+// SIGTERM and SIGHUP (a service manager, the session's end) close a run in order, as Esc does: the
+// close comes from the signal, long before the frames asked for are done.
+TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
+  UseSampleGame();
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    const std::string name = StopSignalName(signal);
+    SCOPED_TRACE(name);
+    const std::string trace = Trace((name + ".txt").c_str());
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace}, Env());
+    ASSERT_TRUE(player.Started());
+    // The game thread runs its first scene.
+    const cWorkBound started = player.Work(20000);
+    while (Find(Lines(trace), "scene switch 0 -> 0") < 0 && !started.Over())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(player.Signal(signal));
+    EXPECT_EQ(player.Wait(), 0);
+    const std::vector<std::string> lines = Lines(trace);
+    const int heard = Find(lines, "signal " + name);
+    ASSERT_GE(heard, 0);
+    EXPECT_LT(heard, Find(lines, "stop music")) << "the close comes from the signal";
+    ExpectStopOrder(lines);
+    EXPECT_EQ(Count(Lines(Game() / "Report_Game.txt"), "App : " + name + "; the program closes"), 1);
+  }
 }
 
 TEST_F(HeadlessRunTest, TheEditorHearsTheStartAndTheEndOfATestPlay) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -21,40 +20,18 @@
 #include "tests/shell/player_process.h"
 #include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
-#if PLAYER_HAVE_SAMPLE_GAME
-#include "tools/sample_game.h"
-#endif
 
 // The X client headers come last: their macros (None, Bool, Status) would bend the names above.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/extensions/XTest.h>
 
-#include "tests/shell/x_session.h"
+#include "tests/shell/player_window.h"
 #include <X11/keysym.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The viewable top-level window of at least the game's size, or 0.
-Window FindGameWindow(::Display* x) {
-  return FindShownWindow(x, [](Window, const XWindowAttributes& a) { return a.width >= 640 && a.height >= 480; });
-}
-
-// How many colours a grid of points of the window shows.
-std::size_t WindowColours(::Display* x, Window w) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(x, w, &a)) return 0;
-  XImage* image = XGetImage(x, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                            ZPixmap);
-  if (!image) return 0;
-  std::set<unsigned long> colours;
-  for (int y = 0; y < a.height; y += 7)
-    for (int px = 0; px < a.width; px += 7) colours.insert(XGetPixel(image, px, y));
-  XDestroyImage(image);
-  return colours.size();
-}
 
 // The window's picture as a PNG file.
 bool SaveWindow(::Display* x, Window w, const fs::path& file) {
@@ -73,27 +50,7 @@ bool SaveWindow(::Display* x, Window w, const fs::path& file) {
   return WriteXrgbPng(file, pixels.data(), a.width, a.height);
 }
 
-class WindowTest : public XServerTest {
- protected:
-  // The sample game in this test's game folder; false when this build has none (or, a failure, when
-  // it cannot be written).
-  bool UseSampleGame() {
-#if PLAYER_HAVE_SAMPLE_GAME
-    const bool written = WriteSampleGame(m_Folder / "game");
-    EXPECT_TRUE(written) << "the sample game could not be written";
-    return written;
-#else
-    return false;
-#endif
-  }
-  // The environment of a player that opens its window on the virtual X server.
-  std::vector<std::pair<std::string, std::string>> WindowEnv() {
-    fs::create_directories(m_Folder / "run");
-    return {{"DISPLAY", m_Server->Display()},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"XDG_RUNTIME_DIR", (m_Folder / "run").string()}};
-  }
-};
+class WindowTest : public PlayerWindowTest {};
 
 TEST_F(WindowTest, ThePlayersWindowShowsTheGameAndItsCloseButtonEndsTheProgramInOrder) {
   if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";

@@ -1,0 +1,47 @@
+#pragma once
+// The ends of the process that come from outside it: SIGTERM and SIGHUP (the session ends, a service
+// manager or a user stops the game), and the end at once for what cannot wait for the orderly close.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+// Ends the process now with code: no static destructor and no exit handler runs, so no thread is
+// left running over destroyed objects. What the kernel holds for the process goes with it (the
+// one-instance lock, the sound device, files). The logs write every line through, so nothing waits
+// in a buffer; stdio is not flushed, as a stream locked by a stuck thread would hold this end too.
+[[noreturn]] void EndProcessNow(int code);
+
+// "SIGTERM", "SIGHUP", or "signal N".
+std::string StopSignalName(int signal);
+// The exit code of a process ended by a stop signal it did not answer in time: what a shell shows
+// for one killed by it.
+int StopSignalExitCode(int signal);
+
+// While the object lives, SIGTERM and SIGHUP are heard on a thread of its own (the signal handler
+// only writes a byte), never inside a signal handler: close(signal) runs there for the first; end
+// runs once graceMs have passed since without the object being destroyed (end(first, true)), or
+// when another of them comes first (end(that one, false)). end is meant not to return; the watch
+// stops if it does. The dispositions found at the start come back at the end. One watch at a time.
+class cStopSignalWatch {
+ public:
+  using CloseHandler = std::function<void(int signal)>;
+  using EndHandler = std::function<void(int signal, bool timedOut)>;
+  cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs);
+  ~cStopSignalWatch();
+  cStopSignalWatch(const cStopSignalWatch&) = delete;
+  cStopSignalWatch& operator=(const cStopSignalWatch&) = delete;
+
+  // False when the signals could not be taken (the process then keeps their old dispositions).
+  bool Watching() const { return m_Watching; }
+
+ private:
+  void Run();
+
+  CloseHandler m_Close;
+  EndHandler m_End;
+  std::uint32_t m_GraceMs;
+  int m_StopFd = -1;
+  bool m_Watching = false;
+  std::thread m_Thread;
+};
