@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "project/command_vocabulary.h"
-#include "project/common_palette.h"
-#include "project/database.h"
-#include "project/flow.h"
 #include "project/flow_command.h"
-#include "project/load_context.h"
-#include "project/project_paths.h"
-#include "project/stage_data.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/support/bmp_writer.h"
 #if PLAYER_HAVE_SAMPLE_GAME
-#include "tools/sample_parts.h"
-#include "tools/sample_records.h"
+#include "tests/shell/walk_stage_writer.h"
 #endif
 
 namespace {
@@ -46,8 +39,6 @@ constexpr std::int32_t kTopLayer = 1;
 // Growth that a copy of the picture per show cannot stay under.
 constexpr long kFlatKilobytes = 64 * 1024;
 constexpr int kPictureRunSeconds = 60;
-// Without its banners the stage's play, and the flow, begins as soon as it has faded in.
-constexpr auto kStageNumberBannerField = static_cast<StageField>(31);
 
 // ピクチャーの表示 of the sign, without an ID, until the stage ends, at the bottom right.
 cFlowCommand ShowLargePicture() {
@@ -76,37 +67,9 @@ class PictureMemoryRunTest : public HeadlessRunTest {
     layout.pixels.assign(static_cast<std::size_t>(kLargeSide) * kLargeSide, kLargeColour);
     std::ofstream(Game() / kLargePictureFile, std::ios::binary | std::ios::trunc) << MakeBmp(layout);
 
-    const fs::path previous = fs::current_path();
-    fs::current_path(Game());
-    const cLoadContext saved = LoadContext();
-    WriteStage();
-    LoadContext() = saved;
-    fs::current_path(previous);
-  }
-
-  static void WriteStage() {
-    cDatabase database;
-    ASSERT_EQ(database.LoadDatabase(), 1);
-    LoadContext().database = DatabaseSizesOf(database);
-    LoadContext().swordTypes = &database.m_SwordTypes;
-    cCommonPalette palette;
-    LoadContext().commonPalette = palette.View();
-    ASSERT_EQ(palette.LoadFile(ProjectPathTable[kPathCommonPalette].c_str()), 1);
-    cStageData stage;
-    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
-    ASSERT_EQ(stage.LoadFile(kStageWalk), 1);
-    stage.SetField(kStageNumberBannerField, 0);
-    stage.SetField(kStartBanner, 0);
-    cCharaDef presenter = SampleCharaDef(kCharaPresenterDef);
-    presenter.m_PosX = 6;
-    presenter.m_PosY = 10;
-    presenter.m_Flows.clear();
-    cFlow flow;
-    flow.m_Trigger = kTriggerAlways;
-    flow.m_Commands.push_back(ShowLargePicture());
-    presenter.m_Flows.push_back(flow);
-    stage.m_PlacedCharas.push_back(presenter);
-    ASSERT_EQ(stage.SaveFile(kPictureStage), 1);
+    WriteWalkStage(Game(), kPictureStage, {}, [](cStageData& stage) {
+      stage.m_PlacedCharas.push_back(ActorWithFlow({ShowLargePicture()}));
+    });
   }
 
   // The peak memory of a run of frames in KiB; the run's screenshot of its last frame in shot.
