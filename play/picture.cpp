@@ -70,10 +70,20 @@ std::int32_t DrawPicture(cPicture& picture, DDSURFACEDATA* dst, DDSURFACEDATA* s
   return 0;
 }
 
+DDSURFACEDATA* FindPictureSurface(const std::string& file) {
+  for (DDSURFACEDATA& surface : g_PictureSurfaces)
+    if (HasPictureFile(surface) && surface.szFileName == file && HasSurface(surface)) return &surface;
+  return nullptr;
+}
+
 std::list<cPicture>::iterator ErasePicture(std::list<cPicture>& pictures, std::list<cPicture>::iterator picture) {
-  if (picture->m_Surface != nullptr)
-    RemoveSurfaceFromList(g_PictureSurfaces, g_PictureDescriptors, picture->m_Surface);
-  return pictures.erase(picture);
+  const DDSURFACEDATA* surface = picture->m_Surface;
+  auto next = pictures.erase(picture);
+  if (surface == nullptr) return next;
+  for (const cPicture& other : pictures)
+    if (other.m_Surface == surface) return next;
+  RemoveSurfaceFromList(g_PictureSurfaces, g_PictureDescriptors, surface);
+  return next;
 }
 
 bool RemovePicture(std::list<cPicture>& pictures, const cPicture* picture) {

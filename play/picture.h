@@ -1,10 +1,12 @@
 #pragma once
 // Shown pictures: a picture of the database's picture table in the stage, for a time or until it is
 // taken away, at a stage position or fixed on the screen, at its own size or stretched. Each one
-// owns a surface of g_PictureSurfaces (its descriptor at the same place of g_PictureDescriptors);
-// the stage drawing draws the pictures of one layer at a time and drops those that end.
+// draws from a surface of g_PictureSurfaces (its descriptor at the same place of
+// g_PictureDescriptors); pictures of one file share that file's surface, which goes with the last
+// of them. The stage drawing draws the pictures of one layer at a time and drops those that end.
 #include <cstdint>
 #include <list>
+#include <string>
 
 #include "platform/display/surface.h"
 
@@ -30,7 +32,7 @@ struct cPicture {
   std::int32_t m_PlacedY = 0;
   std::int32_t m_UseId = 0;  // the command's ID switch and ID
   std::int32_t m_PictureId = 0;
-  // Its picture in g_PictureSurfaces; null: nothing to draw, so never drawn.
+  // Its file's surface in g_PictureSurfaces; null: nothing to draw, so never drawn.
   DDSURFACEDATA* m_Surface = nullptr;
 };
 
@@ -45,7 +47,11 @@ void SetupPicture(cPicture& picture, std::uint16_t id, double x, double y, std::
 // frozen: the pause thread draws while the logic stands still.
 std::int32_t DrawPicture(cPicture& picture, DDSURFACEDATA* dst, DDSURFACEDATA* src, std::int32_t frozen);
 
-// Takes the picture out of the list with its surface and descriptor; the next picture.
+// The listed surface of the pictures shown from file; null when none is shown from it.
+DDSURFACEDATA* FindPictureSurface(const std::string& file);
+
+// Takes the picture out of the list, and its surface and descriptor with it when no other picture
+// of the list draws from that surface; the next picture.
 std::list<cPicture>::iterator ErasePicture(std::list<cPicture>& pictures, std::list<cPicture>::iterator picture);
 // The same for the picture that is this very record, when it is still in the list (one that ended
 // meanwhile is gone already); false when it was not.

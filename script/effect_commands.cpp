@@ -47,10 +47,13 @@ const cPictureDef* PictureDefOf(std::int32_t number) {
   return &table[static_cast<std::size_t>(number)];
 }
 
-// A new surface of g_PictureSurfaces with the picture's file, its descriptor beside it; null after
-// the failure box, the log line and the close, with both lists as they were.
+// The surface of g_PictureSurfaces that shows the picture's file: the one its pictures already
+// draw from, else a new one with its descriptor beside it; null after the failure box, the log line
+// and the close, with both lists as they were. Every picture loads its file the same way and nothing
+// draws onto a picture, so one copy of the pixels serves them all, however often a flow shows it.
 DDSURFACEDATA* LoadPictureSurface(const cPictureDef& def) {
   const std::string& file = def.m_FileName;
+  if (DDSURFACEDATA* shown = FindPictureSurface(file)) return shown;
   g_PictureDescriptors.emplace_back(file.c_str(), 1, 1, 0, 0, 0, 0, 0, 0, 0, 0);
   DDSURFACEDATA* surface = &g_PictureSurfaces.emplace_back();
   const std::int32_t result = CreateSurfaceFromFile(surface, file, 1, g_DisplayParams.bpp, 1, 0, 0, 0, 0, 0, 0);
@@ -155,7 +158,6 @@ void DoShowPicture(cCharaBase& object, const cFlowCommand& command) {
   // The new picture is loaded before the one it replaces goes: a failure leaves every list as it was.
   DDSURFACEDATA* surface = LoadPictureSurface(*def);
   if (surface == nullptr) return;
-  auto place = replaced != pictures.end() ? ErasePicture(pictures, replaced) : pictures.end();
 
   const std::int32_t scale = CommandParam(command, kPictureScale);
   const std::int32_t w = PercentOfRounded(surface->width, scale);
@@ -171,7 +173,9 @@ void DoShowPicture(cCharaBase& object, const cFlowCommand& command) {
   SetupPicture(picture, static_cast<std::uint16_t>(TableNumber(p0)), x, y, w, h, CommandParam(command, kPictureFixed),
                CommandParam(command, kPictureLayer), scale, endMode, frames, stopGame, useId, id);
   picture.m_Surface = surface;
-  const cPicture* shown = &*pictures.insert(place, picture);
+  // Put in the place of the one it replaces before that one goes, which may share its surface.
+  const cPicture* shown = &*pictures.insert(replaced, picture);
+  if (replaced != pictures.end()) ErasePicture(pictures, replaced);
   if (stopGame == 0) return;
 
   // "Until the stage ends" has no end while the game stands still: it waits for the key as mode 0.

@@ -102,6 +102,17 @@ void CyclePaletteGroups() {
 
 }  // namespace
 
+bool ReportPaletteImageFailure() {
+  ErrMesBox(SJ("%s の読み込みに失敗！").c_str(), g_SurfaceDescriptors[0].name.c_str());
+  return false;
+}
+
+bool LoadGamePalette() {
+  if (DDLoadPaletteFromFile(g_Palette, g_SurfaceDescriptors[0].name, g_Windowed)) return true;
+  LogF("%s", SJ("DDLoadPaletteFromFile失敗").c_str());
+  return ReportPaletteImageFailure();
+}
+
 std::int32_t LoadHbtPalette(std::int32_t number) {
   if (DisplayIsD3D() || !g_lpDD || g_DisplayParams.bpp != 8) return 1;
   // A number from a damaged option file must not copy from beyond the palette's sixteen rows.
@@ -114,10 +125,7 @@ std::int32_t LoadHbtPalette(std::int32_t number) {
     ErrMesBox(SJ("%s の読み込みに失敗！").c_str(), name.c_str());
     return 0;
   }
-  if (!DDLoadPaletteFromFile(g_Palette, g_SurfaceDescriptors[0].name, g_Windowed)) {
-    LogF("%s", SJ("DDLoadPaletteFromFile失敗").c_str());
-    return 0;
-  }
+  if (!LoadGamePalette()) return 0;
   if (number < 12) {
     RotatePalette(g_Palette, kColourRowFirst, kColourRowLast, number * kRowSize, 1, g_Palette);
   } else {

@@ -10,6 +10,12 @@
 constexpr std::int32_t kHbtPaletteFirst = 0;
 constexpr std::int32_t kHbtPaletteLast = 26;
 
+// The palette image (the first surface descriptor's picture) could not be read: the box every
+// picture of the start-up gets, so that the program does not end as if all went well. Always false.
+bool ReportPaletteImageFailure();
+// g_Palette from the palette image; false after ReportPaletteImageFailure.
+bool LoadGamePalette();
+
 // 1 when done or not needed (any display but DirectDraw at 8 bits), 0 on failure (reported).
 std::int32_t LoadHbtPalette(std::int32_t number);
 

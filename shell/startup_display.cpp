@@ -15,6 +15,7 @@
 #include "project/surface_descriptors.h"
 #include "project/system_data.h"
 #include "shell/app_state.h"
+#include "shell/hbt_palette.h"
 #include "shell/main_window.h"
 #include "shell/scene_manager.h"
 #include "shell/screen_mode.h"
@@ -52,13 +53,12 @@ bool StartBackEnd(cScreen* screen, int nCmdShow) {
 
 bool SetPaletteAndKey() {
   const std::string& paletteImage = g_SurfaceDescriptors[0].name;
-  if (!DDLoadPaletteFromFile(g_Palette, paletteImage, g_Windowed)) {
-    Log(SJ("DDLoadPaletteFromFile失敗"));
-    return false;
-  }
+  if (!LoadGamePalette()) return false;
   std::copy(std::begin(g_Palette), std::end(g_Palette), std::begin(g_FadePalette));
 
   bool keyed = false;
+  // The key taken from the palette image's corner fails only when the image cannot be read.
+  bool fromImage = true;
   if (g_System.m_ColourMode == 0) {
     keyed = DDSetTransmit(paletteImage);
   } else if (g_SystemIni.Bpp == 16) {
@@ -75,11 +75,12 @@ bool SetPaletteAndKey() {
       g_DDContext->key16B = g_System.m_TransparentBlue;
     }
   } else {
+    fromImage = false;
     keyed = DDSetTransmit(g_System.m_TransparentRed, g_System.m_TransparentGreen, g_System.m_TransparentBlue);
   }
   if (!keyed) {
     Log(SJ("DDSetTransmit失敗"));
-    return false;
+    return fromImage ? ReportPaletteImageFailure() : false;
   }
   return true;
 }

@@ -331,10 +331,11 @@ std::optional<sFileId> IdOf(const fs::path& path) {
 }
 
 // Copies the file from into the new file to. From is opened as every game file is read (it may have
-// changed since its folder was listed): what is no regular file by then is left out, not copied.
+// changed since its folder was listed): what is no regular file by then, a link included, is left
+// out, not copied.
 bool CopyRegularFile(const fs::path& from, const fs::path& to) {
-  const int fd = open(from.c_str(), O_RDONLY | kOpenFlags);
-  if (fd < 0) return false;
+  const int fd = open(from.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
+  if (fd < 0) return errno == ELOOP;
   struct stat info;
   const int in = KeepRegular(fd, info);
   if (in < 0) return true;
@@ -360,10 +361,11 @@ bool CopyRegularFile(const fs::path& from, const fs::path& to) {
   return copied;
 }
 
-// Copies the contents of the folder source into the new, empty folder target. Links are followed
-// when reading; everything written is a new entry directly in target, named from the listing, so
-// nothing lands outside it. A link back to a folder being copied is left out (it holds nothing new),
-// and so is the target itself when it lies inside the source.
+// Copies the contents of the folder source into the new, empty folder target. Symbolic links are
+// not game files and are not copied: one from a game's archive may lead anywhere, to a system folder
+// or a home folder that would fill the disk. Everything written is a new entry directly in target,
+// named from the listing, so nothing lands outside it. A folder being copied met again (a mount of
+// it) is left out, and so is the target itself when it lies inside the source.
 bool CopyFolderContents(const fs::path& source, const fs::path& target, const sFileId& targetId,
                         std::vector<sFileId>& copying, int depth) {
   if (depth > kMaxCopyDepth) return false;
@@ -373,12 +375,8 @@ bool CopyFolderContents(const fs::path& source, const fs::path& target, const sF
     const fs::path from = entry->path();
     const fs::path to = target / from.filename();
     std::error_code ec;
-    const fs::file_status status = fs::status(from, ec);
-    if (ec) {
-      // A link to nothing (or to itself) has nothing to copy; any other failure fails the copy.
-      if (fs::is_symlink(fs::symlink_status(from, ec)) && !ec) continue;
-      return false;
-    }
+    const fs::file_status status = fs::symlink_status(from, ec);
+    if (ec) return false;
     if (fs::is_directory(status)) {
       const std::optional<sFileId> id = IdOf(from);
       if (!id) return false;
@@ -391,7 +389,7 @@ bool CopyFolderContents(const fs::path& source, const fs::path& target, const sF
     } else if (fs::is_regular_file(status)) {
       if (!CopyRegularFile(from, to)) return false;
     }
-    // Devices, pipes and sockets are not game files and are not copied.
+    // Nor are links, devices, pipes and sockets.
   }
   return !walkError;
 }
@@ -601,7 +599,8 @@ bool CopyGameTree(std::string_view from, std::string_view to) {
   const std::optional<fs::path> target = ResolveGamePathForWrite(to);
   if (!source || !target || !FolderWithinGame(target->parent_path())) return false;
   std::error_code ec;
-  if (!fs::is_directory(*source, ec)) return false;
+  // The folder copied is no link either: the whole copy would come from wherever it leads.
+  if (!fs::is_directory(fs::symlink_status(*source, ec))) return false;
   // The target must be new: it is removed again when the copy fails, which must never take
   // anything that was there before.
   if (!fs::create_directory(*target, ec) || ec) return false;

@@ -11,8 +11,9 @@ int MakeAbsolutePath(std::string& path);
 int MakeRelativePath(std::string& path);
 int MakeRelativePathString(std::string& text);
 
-// Keeps only what follows the last backslash that separates folders; a 5C trail byte of a
-// double-byte character is none, and a '/' is an ordinary byte of a game path.
+// Keeps only what follows the last separator of folders, '\' or '/' as the game files take them; a
+// 5C trail byte of a double-byte character is none. A file named after a stage takes this last part
+// of the stage's name, so that nothing in the name can lead it into another folder.
 void StripDirectory(std::string& path);
 // out = name with what follows its last dot replaced by ext, or cut with the dot when ext is null;
 // 0 (out the plain copy) when name has no dot.

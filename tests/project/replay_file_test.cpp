@@ -313,6 +313,8 @@ TEST_F(ReplaySavePathTest, TheFirstFreeNumberedNameIsProposed) {
         "c3_06.rpl4_556", "c3_07.rpl4_556", "c3_08.rpl4_556"},
        "c3_10.rpl4_556"},
       {"plain", {}, "plain_00.rpl4_556"},
+      {"data\\stg4\\q/../../../data/stg4/c6-1.stg4", {}, "c6-1_00.rpl4_556"},
+      {"data/stg4/../../../c7.stg4", {}, "c7_00.rpl4_556"},
       {"", {}, ""},
       {"data\\", {}, ""},
   };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,15 +93,18 @@ class EffectCommandsTest : public PauseTest {
     for (const cPicture& p : Pictures()) list.push_back(&p);
     return list;
   }
-  // The surfaces still belong to the listed pictures, one each, with their descriptors.
+  // Every picture draws from a listed surface, and the listed surfaces are those of the pictures,
+  // one per file, each with its descriptor.
   void ExpectSurfacesOfPictures(const char* what) {
-    ASSERT_EQ(g_PictureSurfaces.size(), Pictures().size()) << what;
-    EXPECT_EQ(g_PictureDescriptors.size(), Pictures().size()) << what;
-    for (const cPicture& p : Pictures()) {
-      bool listed = false;
-      for (const DDSURFACEDATA& s : g_PictureSurfaces) listed = listed || &s == p.m_Surface;
-      EXPECT_TRUE(listed) << what;
+    std::set<const DDSURFACEDATA*> used;
+    for (const cPicture& p : Pictures()) used.insert(p.m_Surface);
+    std::set<std::string> files;
+    for (const DDSURFACEDATA& s : g_PictureSurfaces) {
+      EXPECT_EQ(used.erase(&s), 1u) << what << ": a surface that no picture draws from";
+      EXPECT_TRUE(files.insert(s.szFileName).second) << what << ": " << s.szFileName << " loaded twice";
     }
+    EXPECT_TRUE(used.empty()) << what << ": a picture whose surface is not listed";
+    EXPECT_EQ(g_PictureDescriptors.size(), g_PictureSurfaces.size()) << what;
   }
 };
 
@@ -253,6 +257,47 @@ TEST_F(EffectCommandsTest, PicturesShownReplacedAndRemoved) {
   ExpectSurfacesOfPictures("all removed");
   EXPECT_TRUE(m_Boxes.empty());
   EXPECT_EQ(TakeCloses(), 0);
+}
+
+TEST_F(EffectCommandsTest, PicturesOfOneFileShareOneSurfaceThatGoesWithTheLast) {
+  // A flow that shows a picture again and again until the stage ends keeps one copy of its pixels:
+  // the file is read once (it is gone from the disk after the first show).
+  constexpr std::size_t kShows = 300;
+  for (std::size_t i = 0; i < kShows; ++i) {
+    DoShowPicture(Hero(), ShowPicture({.endMode = kPictureUntilStageEnd}));
+    if (i == 0) std::filesystem::remove(m_Folder / "bmp/a.bmp");
+  }
+  ASSERT_EQ(Pictures().size(), kShows);
+  ASSERT_EQ(g_PictureSurfaces.size(), 1u);
+  for (const cPicture& p : Pictures()) EXPECT_EQ(p.m_Surface, &g_PictureSurfaces.front());
+  EXPECT_EQ(g_PictureSurfaces.front().width, 40);
+  EXPECT_TRUE(m_Boxes.empty());
+
+  // Replaced by ID with the same picture, the surface stays where it was; another file gets its own.
+  DoShowPicture(Hero(), ShowPicture({.number = 2, .useId = 1, .id = 7}));
+  const DDSURFACEDATA* second = Pictures().back().m_Surface;
+  DoShowPicture(Hero(), ShowPicture({.number = 2, .useId = 1, .id = 7}));
+  EXPECT_EQ(Pictures().back().m_Surface, second);
+  ExpectSurfacesOfPictures("replaced by the same picture");
+  EXPECT_EQ(g_PictureSurfaces.size(), 2u);
+
+  // A timed picture of the shared file ends at its first drawn frame; the surface stays for the rest.
+  DoShowPicture(Hero(), ShowPicture({.number = 2, .endMode = kPictureTimed, .time = 0}));
+  DrawPictures(&g_BackSurface, 0, 0);
+  EXPECT_EQ(Pictures().size(), kShows + 1);
+  ExpectSurfacesOfPictures("after a timed one ended");
+  // The last picture of a file takes its surface along.
+  DoShowPicture(Hero(), ShowPicture({.number = 0, .useId = 1, .id = 7}));
+  ExpectSurfacesOfPictures("the last of a file removed");
+  EXPECT_EQ(g_PictureSurfaces.size(), 1u);
+  DoShowPicture(Hero(), ShowPicture({.number = 0}));
+  EXPECT_TRUE(g_PictureSurfaces.empty());
+  EXPECT_TRUE(g_PictureDescriptors.empty());
+  // With nothing shown from it the file is read again: it is gone, and so is the picture.
+  DoShowPicture(Hero(), ShowPicture({}));
+  EXPECT_TRUE(Pictures().empty());
+  EXPECT_EQ(m_Boxes.size(), 1u);
+  EXPECT_EQ(TakeCloses(), 1);
 }
 
 TEST_F(EffectCommandsTest, APictureThatDoesNotLoadChangesNoList) {

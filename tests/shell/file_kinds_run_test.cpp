@@ -64,6 +64,8 @@ std::vector<sFileRow> Rows() {
        sOutcome{nullptr, End::kFrames}},
       {"System.dat", "data/System.dat", title, {"data\\System.dat の読み込みに失敗…", End::kEarly}, {}},
       {"BMP", "bmp/Title.bmp", title, {"bmp\\Title.bmp の読み込みに失敗！", End::kEarly}, {}},
+      // The palette image ends the start-up with the same box, never silently.
+      {"palette image", "bmp/plt/Palette.bmp", title, {"bmp\\plt\\Palette.bmp の読み込みに失敗！", End::kEarly}, {}},
       {"WAVE", "wave/Jump.wav", title, {nullptr, End::kFrames}, {}},
       {"MIDI", "bgm/Title.mid", title, {nullptr, End::kFrames}, {}},
       {"OGG", "bgm/Challenge.ogg", {"--frames", "60", "data\\stg4\\c01-1.stg4"}, {nullptr, End::kFrames}, {}},

@@ -14,17 +14,11 @@
 #include <vector>
 
 #include "project/command_vocabulary.h"
-#include "project/common_palette.h"
 #include "project/database.h"
-#include "project/flow.h"
 #include "project/flow_command.h"
-#include "project/load_context.h"
-#include "project/project_paths.h"
-#include "project/stage_data.h"
 #include "tests/shell/headless_run_fixture.h"
 #if PLAYER_HAVE_SAMPLE_GAME
-#include "tools/sample_parts.h"
-#include "tools/sample_records.h"
+#include "tests/shell/walk_stage_writer.h"
 #endif
 
 namespace {
@@ -38,12 +32,6 @@ constexpr const char* kHostileStage = "data\\stg4\\hostile.stg4";
 constexpr int kFrames = 120;
 // A run of 120 frames takes a few seconds of work even under the sanitizer build.
 constexpr int kHostileRunWorkSeconds = 20;
-// The hero's cell on the walking stage, and the actor's beside it, on the screen.
-constexpr int kHeroColumn = 2;
-constexpr int kStandingRow = 10;
-constexpr int kActorColumn = 6;
-// Without its banners the stage's play begins as soon as it has faded in.
-constexpr auto kStageNumberBanner = static_cast<StageField>(31);
 
 // Parameters by index.
 constexpr int kMessageEnd = 6;
@@ -179,55 +167,19 @@ std::vector<HostileCase> Cases() {
 
 class HostileNumbersRunTest : public HeadlessRunTest {
  protected:
-  // The sample game in folder with the row's stage and database, written by the project's own
-  // writers with the game folder as the current directory and its records bound to the load context.
+  // The sample game in folder with the row's database and its stage: the presenter runs the row's
+  // commands, and an item with the row's list lies where the hero stands.
   static void WriteGame(const fs::path& folder, const HostileCase& row) {
     fs::copy(s_Sample, folder, fs::copy_options::recursive);
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    const cLoadContext saved = LoadContext();
-    WriteRecords(row);
-    LoadContext() = saved;
-    fs::current_path(previous);
-  }
-
-  static void WriteRecords(const HostileCase& row) {
-    cDatabase database;
-    ASSERT_EQ(database.LoadDatabase(), 1);
-    LoadContext().database = DatabaseSizesOf(database);
-    LoadContext().swordTypes = &database.m_SwordTypes;
-    cCommonPalette palette;
-    LoadContext().commonPalette = palette.View();
-    ASSERT_EQ(palette.LoadFile(ProjectPathTable[kPathCommonPalette].c_str()), 1);
-    if (row.damage) {
-      row.damage(database);
-      ASSERT_EQ(database.SaveDatabase(), 1);
-    }
-
-    cStageData stage;
-    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
-    ASSERT_EQ(stage.LoadFile(kStageWalk), 1);
-    stage.SetField(kStageNumberBanner, 0);
-    stage.SetField(kStartBanner, 0);
-    // The presenter, with a flow of its own instead of its palette entry's.
-    cCharaDef actor = SampleCharaDef(kCharaPresenterDef);
-    actor.m_PosX = kActorColumn;
-    actor.m_PosY = kStandingRow;
-    actor.m_StoredWord = 0xFFFFFFFFu;
-    actor.m_Flows.clear();
-    cFlow flow;
-    flow.m_Trigger = kTriggerAlways;
-    flow.m_Commands.assign(row.actor.begin(), row.actor.end());
-    if (!row.actor.empty()) actor.m_Flows.push_back(flow);
-    stage.m_PlacedCharas.push_back(actor);
-    if (!row.item.empty()) {
+    WriteWalkStage(folder, kHostileStage, row.damage, [&row](cStageData& stage) {
+      stage.m_PlacedCharas.push_back(ActorWithFlow(row.actor));
+      if (row.item.empty()) return;
       cItemDef item = SampleItemDef(kItemCoin);
-      item.m_PosX = kHeroColumn;
-      item.m_PosY = kStandingRow;
+      item.m_PosX = kWalkHeroColumn;
+      item.m_PosY = kWalkStandingRow;
       item.m_Commands.assign(row.item.begin(), row.item.end());
       stage.m_PlacedItems.push_back(item);
-    }
-    ASSERT_EQ(stage.SaveFile(kHostileStage), 1);
+    });
   }
 };
 

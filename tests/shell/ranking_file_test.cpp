@@ -78,6 +78,11 @@ TEST_F(RankFileDiskTest, ThePathIsTheModesFolderTheBareStageNameAndRkg) {
       {0, "data\\stg4\\s1.", 1, "user_data\\story\\s1.rkg"},
       {2, "free.", 1, "user_data\\free\\free.rkg"},
       {0, "data\\" + so + "\\a" + so + ".", 1, "user_data\\story\\a" + so + ".rkg"},
+      // A '/' separates folders too: no part of the name leads the file out of its folder.
+      {1, "data\\stg4\\q/../../../data/stg4/c01.", 1, "user_data\\challenge\\c01.rkg"},
+      {2, "data/stg4/../../../x.", 1, "user_data\\free\\x.rkg"},
+      {0, "data\\stg4\\q/..", 1, "user_data\\story\\..rkg"},
+      {0, "a/" + so + "/" + so + ".", 1, "user_data\\story\\" + so + ".rkg"},
       {3, "data\\stg4\\c03.", 0, ""},
       {-1, "data\\stg4\\c03.", 0, ""},
       {0, "data\\" + std::string(300, 'x') + ".", 0, ""},  // longer than any game path
@@ -90,6 +95,11 @@ TEST_F(RankFileDiskTest, ThePathIsTheModesFolderTheBareStageNameAndRkg) {
       EXPECT_EQ(path, c.path);
     }
   }
+  // Saved under such a name, the ranking is the challenge folder's and the stage's folder has none.
+  fs::create_directories(m_Folder / "data/stg4");
+  ASSERT_EQ(SaveRankFile(g_Ranking, 1, "data\\stg4\\q/../../../data/stg4/c01."), 1);
+  EXPECT_TRUE(fs::is_regular_file(m_Folder / "user_data/challenge/c01.rkg"));
+  EXPECT_TRUE(fs::is_empty(m_Folder / "data/stg4"));
 }
 
 TEST_F(RankFileDiskTest, ASavedRankingHasTheLayoutsBytesAndLoadsBack) {

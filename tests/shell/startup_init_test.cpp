@@ -142,12 +142,14 @@ TEST_F(StartupTest, EachMissingProjectFileStopsTheStartUpWithItsText) {
     std::string remove;  // host path
     std::string text;    // UTF-8; empty: no box at all
     bool reported;       // the text is in the report log too
+    bool emptied = false;  // left in place with no bytes instead of removed
   };
   const Case cases[] = {
       {"no data, no default", "data", "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。", true},
       {"a database table", HostPath(ProjectPathTable[kPathAnime]), "データベースの読み込みに失敗…", true},
       {"the project settings", "data/System.dat", "data\\System.dat の読み込みに失敗…", true},
-      {"the palette image", "bmp/plt/Palette.bmp", "", false},
+      {"the palette image", "bmp/plt/Palette.bmp", "bmp\\plt\\Palette.bmp の読み込みに失敗！", false},
+      {"an empty palette image", "bmp/plt/Palette.bmp", "bmp\\plt\\Palette.bmp の読み込みに失敗！", false, true},
       {"the debug picture", "bmp/Debug.bmp", "bmp\\Debug.bmp の読み込みに失敗！", false},
       {"the world map", "data/WorldMap.dat", "data\\WorldMap.dat のロードに失敗！", true},
       {"the common palette", "data/CommonPalette.cplt4", "data\\CommonPalette.cplt4 のロードに失敗！", true},
@@ -157,6 +159,7 @@ TEST_F(StartupTest, EachMissingProjectFileStopsTheStartUpWithItsText) {
     std::filesystem::remove_all("bmp");
     WriteProject();
     std::filesystem::remove_all(c.remove);
+    if (c.emptied) WriteHostFile(c.remove, "");
     m_Boxes.clear();
     ClearReport();
 

@@ -264,19 +264,13 @@ TEST_F(GameFilesTest, CopiesAFolderTree) {
   WriteHostFile("game/default/System.dat", "sys");
   WriteHostFile("game/default/表/ソ.dat", "so");
   fs::create_directories(m_Folder / "game/default/empty");
-  // Links are read through; a link back up and a dangling link hold nothing to copy.
-  fs::create_symlink(m_Folder / "outside.txt", m_Folder / "game/default/link.txt");
-  fs::create_directory_symlink("..", m_Folder / "game/default/database/up");
-  fs::create_symlink("nowhere", m_Folder / "game/default/dangling");
   fs::current_path(m_Folder / "game");
 
   ASSERT_TRUE(CopyGameTree("DEFAULT", "data"));
-  EXPECT_EQ(HostEntries("data"), (std::vector<std::string>{"System.dat", "database", "empty", "link.txt", "表"}));
+  EXPECT_EQ(HostEntries("data"), (std::vector<std::string>{"System.dat", "database", "empty", "表"}));
   EXPECT_EQ(HostEntries("data/database"), (std::vector<std::string>{"a.dat"}));
   EXPECT_EQ(ReadHostFile("game/data/database/a.dat"), "aaa");
   EXPECT_EQ(ReadHostFile("game/data/表/ソ.dat"), "so");
-  EXPECT_EQ(ReadHostFile("game/data/link.txt"), "linked");
-  EXPECT_FALSE(fs::is_symlink(fs::symlink_status("data/link.txt")));
   EXPECT_TRUE(fs::is_empty("data/empty"));
 
   // The target must be new: an existing one is left as it was.
@@ -291,6 +285,47 @@ TEST_F(GameFilesTest, CopiesAFolderTree) {
   ASSERT_TRUE(CopyGameTree("default", "default\\copy"));
   EXPECT_EQ(ReadHostFile("game/default/copy/表/ソ.dat"), "so");
   EXPECT_FALSE(fs::exists("default/copy/copy"));
+}
+
+TEST_F(GameFilesTest, TheCopyTakesNoSymbolicLink) {
+  // A game's archive may hold links to anywhere: a system folder, a home folder. Not one is taken,
+  // wherever it leads, and the rest of the tree is copied all the same.
+  WriteHostFile("outside.txt", "outside");
+  WriteHostFile("outside_folder/doc.txt", "doc");
+  WriteHostFile("game/default/database/a.dat", "aaa");
+  struct Link {
+    const char* name;  // in default
+    fs::path target;
+    bool folder;
+  };
+  const Link links[] = {
+      {"file_outside", m_Folder / "outside.txt", false},
+      {"linkdoc", m_Folder / "outside_folder", true},
+      {"file_inside", "database/a.dat", false},
+      {"folder_inside", "database", true},
+      {"database/up", "..", true},
+      {"dangling", "nowhere", false},
+      {"itself", "itself", false},
+  };
+  for (const Link& link : links) {
+    const fs::path at = m_Folder / "game/default" / link.name;
+    if (link.folder)
+      fs::create_directory_symlink(link.target, at);
+    else
+      fs::create_symlink(link.target, at);
+  }
+  fs::current_path(m_Folder / "game");
+
+  ASSERT_TRUE(CopyGameTree("default", "data"));
+  EXPECT_EQ(HostEntries("data"), (std::vector<std::string>{"database"}));
+  EXPECT_EQ(HostEntries("data/database"), (std::vector<std::string>{"a.dat"}));
+  EXPECT_EQ(ReadHostFile("game/data/database/a.dat"), "aaa");
+
+  // Nor is the folder to copy itself taken when it is a link, with or without its separator.
+  fs::create_directory_symlink(m_Folder / "outside_folder", "linked_default");
+  EXPECT_FALSE(CopyGameTree("linked_default", "copy"));
+  EXPECT_FALSE(CopyGameTree("linked_default\\", "copy"));
+  EXPECT_FALSE(fs::exists("copy"));
 }
 
 TEST_F(GameFilesTest, FailedCopyLeavesNoTarget) {

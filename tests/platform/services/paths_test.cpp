@@ -24,8 +24,11 @@ TEST(StripDirectoryTest, CutsOnlyAtRealSeparators) {
       {"name.dat", "name.dat"},
       {"", ""},
       {"folder\\", ""},
-      {"data/sub/b.wav", "data/sub/b.wav"},   // a '/' is an ordinary byte of a game path
-      {"data\\sub/b.wav", "sub/b.wav"},
+      {"data/sub/b.wav", "b.wav"},            // a '/' separates folders as the game files take it
+      {"data\\sub/b.wav", "b.wav"},
+      {"data\\stg4\\q/../../../data/stg4/c01.", "c01."},
+      {"a/..", ".."},
+      {"x/" + so + "/" + so, so},
       {"x\\" + so, so},                       // last folder name ends in ソ: kept whole
       {"x\\" + so + "\\" + so + "b", so + "b"},
       {so, so},
