@@ -161,6 +161,8 @@ const std::vector<StagePlan>& Plans() {
            "========================     ##########",
            "========================^^^^^##########",
        }},
+      // The chain starts the second half as soon as the first one's tally is left: a stone keeps its
+      // first walker from a hero who stands a while before going on.
       {kStageMeadowTwo, 0, "1-2 はらっぱのおく", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                              ",
@@ -173,7 +175,7 @@ const std::vector<StagePlan>& Plans() {
            "                        |     ",
            "                    SS  |     ",
            "                   SSS  |     ",
-           " H    e     e     SSSS  |  G g",
+           " H   Se     e     SSSS  |  G g",
            "##############################",
            "==============================",
            "==============================",

@@ -144,6 +144,19 @@ TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
   for (const StateLine& l : lines) ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
 }
 
+// The chain starts the second half at once after the first half's tally: a newcomer who stands
+// there twenty seconds without a key keeps every HP, and stays where the stage put him.
+TEST_F(PlayRunTest, TheSecondStageLetsTheHeroStandAtItsStartInPeace) {
+  UseSampleGame();
+  ASSERT_EQ(Run({"--headless", "--frames", "1400", "data\\stg4\\w01-2.stg4", "--trace", Trace(), "--trace-state"}), 0);
+  const std::vector<StateLine> lines = StateLines(Lines(Trace()));
+  ASSERT_EQ(lines.size(), 1400u);
+  for (const StateLine& l : lines) {
+    ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
+    ASSERT_EQ(l.x1, lines.front().x1) << "frame " << l.frame;
+  }
+}
+
 TEST_F(PlayRunTest, TheHeroDropsThroughACoinOntoTheLiftAndStaysThere) {
   UseSampleGame();
   ASSERT_EQ(Run({"--headless", "--frames", "300", "data\\stg4\\stomp.stg4", "--trace", Trace(), "--trace-state"}), 0);
