@@ -207,6 +207,17 @@ cCanvas RestPicture() {
   return canvas;
 }
 
+// The story's ending, over the castle when the king is reached.
+cCanvas EndPicture() {
+  cCanvas canvas(320, 96);
+  canvas.FillRect(0, 0, 320, 96, kInkNavy);
+  canvas.FrameRect(2, 2, 316, 92, kInkGold);
+  canvas.FrameRect(4, 4, 312, 88, kInkYellow);
+  canvas.TextCentred(160, 16, "CONGRATULATIONS!", kInkYellow, 2, kInkRedDark);
+  canvas.TextCentred(160, 48, "THE END", kInkWhite, 4, kInkBlack);
+  return canvas;
+}
+
 // The burst effect: five 48 x 48 cells of a ring that widens and breaks up.
 cCanvas BurstPicture() {
   cCanvas canvas(240, 48);
@@ -239,6 +250,7 @@ const PictureFile kPictures[] = {
     {"bmp\\effect\\Sparkle.bmp", SparklePicture},
     {"bmp\\picture\\Banner.bmp", BannerPicture},
     {"bmp\\picture\\Rest.bmp", RestPicture},
+    {"bmp\\picture\\End.bmp", EndPicture},
     {"bmp\\effect\\Burst.bmp", BurstPicture},
 };
 

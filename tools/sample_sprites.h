@@ -20,6 +20,10 @@ void DrawSaucer(cCanvas& canvas, int x, int y, int frame);
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame);
 // A villager who talks: a robe of one colour, and a beard (white) or a wide hat (any other colour).
 void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra);
+// The king who waits at the end of the castle: a bearded talker in red with a gold crown.
+void DrawKing(cCanvas& canvas, int x, int y, int frame);
+// The goal: a chequered flag on a post over a red plate that reads GOAL; frames 0 and 1 wave.
+void DrawGoalFlag(cCanvas& canvas, int x, int y, int frame);
 
 // Small things, size dots square: a coin (frame 0 face, 1 edge), a heart, a star.
 void DrawCoin(cCanvas& canvas, int x, int y, int size, int frame);
