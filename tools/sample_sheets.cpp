@@ -122,7 +122,7 @@ void DrawCharacterFrame(cCanvas& c, int row, int frame, int x, int y) {
     case kCharaCannon: DrawCannon(c, x, y, frame); break;
     case kCharaSaucer: DrawSaucer(c, x, y, frame); break;
     case kCharaGoal: DrawGoalFlag(c, x, y, frame % 2); break;
-    case kCharaKing: DrawKing(c, x, y, frame); break;
+    case kCharaKing: DrawTalker(c, x, y, frame, kInkRed, kInkGold); break;
     default: break;
   }
 }

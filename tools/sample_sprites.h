@@ -18,10 +18,9 @@ void DrawCannon(cCanvas& canvas, int x, int y, int frame);
 void DrawSaucer(cCanvas& canvas, int x, int y, int frame);
 // The sign-post character that shows the message.
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame);
-// A villager who talks: a robe of one colour, and a beard (white) or a wide hat (any other colour).
+// A villager who talks: a robe of one colour, and a beard (white), a beard and a king's crown (gold)
+// or a wide hat (any other colour).
 void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra);
-// The king who waits at the end of the castle: a bearded talker in red with a gold crown.
-void DrawKing(cCanvas& canvas, int x, int y, int frame);
 // The goal: a chequered flag on a post over a red plate that reads GOAL; frames 0 and 1 wave.
 void DrawGoalFlag(cCanvas& canvas, int x, int y, int frame);
 
