@@ -56,7 +56,7 @@ std::string FirstRunKeys() {
   keys.Press(280, "DOWN").Press(290, "Z").Press(300, "UP").Press(310, "Z").Press(320, "X");
   // The prompt again, its first line this time.
   keys.Press(390, "UP").Press(400, "UP").Press(kStageDecide, "Z");
-  // Both halves of the meadow: run right, jumping, to each goal sign; then leave the result.
+  // Both halves of the meadow: run right, jumping, to each goal flag; then leave the result.
   const int run = kStageDecide + 248;
   // The second goal is reached near frame run + 850: every key is let go before the map comes.
   for (int f = run; f < run + 880; f += 40) keys.Line(f, "RIGHT").Line(f + 20, "RIGHT Z").Line(f + 34, "RIGHT");
