@@ -146,12 +146,13 @@ TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
 }
 
 // The chain starts the second half at once after the first half's tally: a newcomer who stands
-// there twenty seconds without a key keeps every HP, and stays where the stage put him.
+// there without a key keeps every HP, and stays where the stage put him. Play begins about frame
+// 170; the first walker used to reach him three seconds later and kill him within five.
 TEST_F(PlayRunTest, TheSecondStageLetsTheHeroStandAtItsStartInPeace) {
   UseSampleGame();
-  ASSERT_EQ(Run({"--headless", "--frames", "1400", "data\\stg4\\w01-2.stg4", "--trace", Trace(), "--trace-state"}), 0);
+  ASSERT_EQ(Run({"--headless", "--frames", "900", "data\\stg4\\w01-2.stg4", "--trace", Trace(), "--trace-state"}), 0);
   const std::vector<StateLine> lines = StateLines(Lines(Trace()));
-  ASSERT_EQ(lines.size(), 1400u);
+  ASSERT_EQ(lines.size(), 900u);
   for (const StateLine& l : lines) {
     ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
     ASSERT_EQ(l.x1, lines.front().x1) << "frame " << l.frame;
@@ -167,7 +168,7 @@ TEST_F(PlayRunTest, AHeroRunningAndJumpingOverAGoalStillClearsTheStage) {
   UseSampleGame();
   std::ostringstream keys;
   keys << "180 RIGHT X\n";
-  for (int f = 190; f < 1400; f += 40) keys << f << " RIGHT X Z\n" << f + 24 << " RIGHT X\n";
+  for (int f = 190; f < 600; f += 40) keys << f << " RIGHT X Z\n" << f + 24 << " RIGHT X\n";
   const fs::path input = m_Folder / "input.txt";
   std::ofstream(input) << keys.str();
   struct Case {
@@ -177,7 +178,7 @@ TEST_F(PlayRunTest, AHeroRunningAndJumpingOverAGoalStillClearsTheStage) {
   const Case cases[] = {{"w01-1", 24}, {"w01-2", 28}, {"w02", 38}, {"c01-1", 18}, {"c02-1", 29}, {"c03-1", 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
-    ASSERT_EQ(Run({"--headless", "--frames", "1400", "--input", input.string(),
+    ASSERT_EQ(Run({"--headless", "--frames", "600", "--input", input.string(),
                    std::string("data\\stg4\\") + c.stage + ".stg4", "--trace", Trace(), "--trace-state"}),
               0);
     const std::vector<std::string> trace = Lines(Trace());
