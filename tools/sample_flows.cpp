@@ -637,8 +637,11 @@ void GoalFlows(cCharaDef& def) { def.m_Flows.push_back(Flow(kTriggerTouchChara, 
 // The king ends the story: THE END over the castle until the stage ends, his thanks in the middle of
 // the screen until the first button, then the clear.
 void KingFlows(cCharaDef& def) {
-  cFlowCommand thanks = Say("よくぞ ここまで きてくれた、ドット！\nこれで ドット島に へいわが もどった。\nほんとうに ありがとう！",
-                            kMessageUntilKey, 0, 1);
+  cFlowCommand thanks = Say(
+      "よくぞ ここまで きてくれた、ドット！\n"
+      "これで ドット島に へいわが もどった。\n"
+      "ほんとうに ありがとう！",
+      kMessageUntilKey, 0, 1);
   thanks.m_Params.At(kMessageAnchor) = 0;
   thanks.m_Params.At(kMessageOffsetY) = 48;
   def.m_Flows.push_back(Flow(

@@ -73,7 +73,8 @@ void DrawBlockChip(cCanvas& c, int n, int x, int y) {
     case kChipPole: c.FillRect(x + 14, y, 4, 32, kInkGreyLight); break;
     case kChipGoalGate:
       for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) c.FillRect(x + 8 * col, y + 8 * row, 8, 8, (row + col) % 2 == 0 ? kInkBlack : kInkWhite);
+        for (int col = 0; col < 4; ++col)
+          c.FillRect(x + 8 * col, y + 8 * row, 8, 8, (row + col) % 2 == 0 ? kInkBlack : kInkWhite);
       c.FillRect(x, y, 2, 32, kInkRedDark);
       c.FillRect(x + 30, y, 2, 32, kInkRedDark);
       break;

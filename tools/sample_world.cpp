@@ -1,7 +1,7 @@
 // The sample's world map: an island of grass ringed by water, mountains in the north, a road from
-// the start past the meadow and the hills to the castle, whose clear ends the story. The hero walks on the road and the bridge
-// only; a rock blocks the road until the meadow is cleared, and the hills and the castle stay
-// closed until the stage before them is.
+// the start past the meadow and the hills to the castle, whose clear ends the story. The hero walks
+// on the road and the bridge only; a rock blocks the road until the meadow is cleared, and the
+// hills and the castle stay closed until the stage before them is.
 #include <string>
 
 #include "platform/host/text_codec.h"

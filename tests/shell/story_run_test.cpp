@@ -240,7 +240,8 @@ TEST_F(StoryRunTest, TheCastleShowsTheEndingAndItsClearIsSaved) {
   ASSERT_GT(held, opened);
   ASSERT_GT(released, held);
   EXPECT_EQ(Find(trace, "play state 4 result"), released + 1);
-  const std::vector<StateLine> lines = StateLines(std::vector<std::string>(trace.begin() + held, trace.begin() + released));
+  const std::vector<StateLine> lines =
+      StateLines(std::vector<std::string>(trace.begin() + held, trace.begin() + released));
   ASSERT_FALSE(lines.empty());
   EXPECT_GE(lines.back().frame, static_cast<unsigned>(kThanked - 1)) << "held until the key";
 
@@ -261,7 +262,8 @@ TEST_F(StoryRunTest, TheCastleShowsTheEndingAndItsClearIsSaved) {
   ASSERT_TRUE(read);
   for (int clear : {1, 2, kCastleClear}) EXPECT_EQ(saved.m_RoundFlags.At(clear), 1u) << clear;
   bool scored = false;
-  for (int i = 0; i < saved.m_StageResults.Size(); ++i) scored |= saved.m_StageResults.At(i).m_Name == "data\\stg4\\w03.";
+  for (int i = 0; i < saved.m_StageResults.Size(); ++i)
+    scored |= saved.m_StageResults.At(i).m_Name == "data\\stg4\\w03.";
   EXPECT_TRUE(scored) << "the castle's score recorded";
 }
 
