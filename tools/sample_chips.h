@@ -19,7 +19,9 @@ enum SampleBlockChip : std::int32_t {
   kChipPole = 12,
   kChipBush = 13,
   kChipFlower = 14,
-  kSampleBlockChips = 15,
+  kChipGoalGate = 15,  // the chequered wall behind a goal, which no jump clears
+  kChipCastleFoot = 16,  // the castle's dark foundation, under the screen's hint line
+  kSampleBlockChips = 17,
 };
 
 // bmp\Character1.bmp: row n, columns 0-3 as drawn, 4-7 invincible, 8-11 as a block character.
@@ -34,7 +36,9 @@ enum SampleCharaChip : std::int32_t {
   kCharaGuide = 7,  // a traveller in a green cloak and a wide hat
   kCharaCannon = 8,  // a cannon on wheels, its barrel ahead
   kCharaSaucer = 9,  // a flying saucer with a glass dome
-  kSampleCharaChips = 10,
+  kCharaGoal = 10,    // the goal flag
+  kCharaKing = 11,    // the king at the end of the castle
+  kSampleCharaChips = 12,
 };
 
 // bmp\Item.bmp: chip n at 64-dot column n / 15 (two frames side by side), row n % 15.
@@ -42,7 +46,7 @@ enum SampleItemChip : std::int32_t {
   kItemChipNone = 0,
   kItemChipCoin = 1,
   kItemChipLife = 2,
-  kItemChipGoal = 3,
+  kItemChipGoal = 3,  // the goal flag, as the goal character shows it
   kItemChipGem = 4,
   kSampleItemChips = 5,
 };

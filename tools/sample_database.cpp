@@ -153,6 +153,7 @@ void BuildSampleDatabase(cDatabase& database) {
   database.m_Pictures.push_back(NamedFile<cPictureDef>("看板", "bmp\\picture\\Sign.bmp"));
   database.m_Pictures.push_back(NamedFile<cPictureDef>("たれまく", "bmp\\picture\\Banner.bmp"));
   database.m_Pictures.push_back(NamedFile<cPictureDef>("ひとやすみ", "bmp\\picture\\Rest.bmp"));
+  database.m_Pictures.push_back(NamedFile<cPictureDef>("おしまい", "bmp\\picture\\End.bmp"));
 
   database.m_Sounds.clear();
   for (const SampleSoundFile& sound : kProjectSoundFiles) database.m_Sounds.push_back(NamedFile<cSoundDef>(sound.name, sound.path));

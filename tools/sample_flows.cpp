@@ -1,11 +1,13 @@
 // What the sample's characters do. The hero walks on the direction keys, runs with the second
 // button held and jumps on the first; walkers walk and turn at walls; the flyer swoops; the lift
-// rides back and forth; the sign-post shows a message when touched, the goal sign clears the stage;
+// rides back and forth; the sign-post shows a message when touched, the goal flag clears the stage;
 // on the firing stage a hero shoots and swings a sword while turrets fire their patterns; switches
 // count up to open a door; an elder and a guide talk; a presenter shows pictures and runs effects; on
-// the scrolling stage a cannon aims at the hero and a saucer sends shots that home in. Items give
-// score, a life, or clear the stage.
+// the scrolling stage a cannon aims at the hero and a saucer sends shots that home in; the king at
+// the end of the castle shows the story's ending. Items give score, a life, or clear the stage.
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/host/text_codec.h"
 #include "project/command_vocabulary.h"
@@ -63,7 +65,8 @@ constexpr std::int32_t kSwitchCounter = 1;
 constexpr std::int32_t kSwitchesToOpen = 3;
 constexpr std::int32_t kSwitchScore = 10;
 constexpr std::int32_t kTurnAwayFromBlock = 5;
-constexpr int kMessageAnchor = 0;  // 1: above the character
+constexpr int kMessageAnchor = 0;  // 0: the screen's middle, 1: above the character
+constexpr int kMessageOffsetY = 4;
 constexpr int kMessageEnd = 6;     // 2: after a time
 constexpr int kMessageTime = 7;    // tenths of a second
 constexpr int kMessageHasId = 12;
@@ -99,6 +102,22 @@ cFlowCommand Command(std::uint8_t set, std::uint8_t number, std::int16_t useTime
   command.m_Params.assign(CommandParamCount(set, number), 0);
   command.m_UseTime = useTime;
   return command;
+}
+
+// A message's text as its window shows it: the window is as large as the text, so a full-width
+// space on both sides of every line and an empty line above and below keep the words off its edges.
+std::string WindowText(std::string_view utf8) {
+  std::string padded = "\n";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = utf8.find('\n', start);
+    padded += "　";
+    padded += utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    padded += "　\n";
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return Utf8ToCp932(padded);
 }
 
 cFlowCommand WithMove(cFlowCommand command, std::uint8_t direction, std::int16_t speed) {
@@ -173,6 +192,13 @@ cFlowCommand Vanish() {
   command.m_Params.At(kStateWhich) = 0;
   command.m_Params.At(kStateValue) = 1;
   return command;
+}
+
+// The stage cleared, on to the next stage of its chain.
+cFlowCommand ClearStage(std::int16_t useTime) {
+  cFlowCommand clear = Command(kCharaCommandSet, kCharaStageClear, useTime);
+  clear.m_Params.At(kClearHow) = 0;
+  return clear;
 }
 
 cKeyCondition Keys(std::initializer_list<int> held) {
@@ -324,7 +350,7 @@ void SignFlows(cCharaDef& def) {
   message.m_Params.At(kMessageFramed) = 1;
   message.m_Params.At(kMessageRefresh) = 1;
   message.m_Params.At(kMessageKeepOnScreen) = 1;
-  message.m_Code = SJ("ドット島へようこそ！\n右へ進んで、ゴールのかんばんに\nさわればステージクリア！");
+  message.m_Code = WindowText("ドット島へようこそ！\n右へ進んで、ゴールのはたに\nさわればステージクリア！");
   def.m_Flows.push_back(Flow(kTriggerTouchChara, {message}));
 }
 
@@ -355,7 +381,7 @@ cFlowCommand Say(const char* text, std::int32_t endMode, std::int32_t tenths, st
   message.m_Params.At(kMessageBlock) = block;
   message.m_Params.At(kMessageKeepOnScreen) = 1;
   message.m_Params.At(kMessageFramed) = 1;
-  message.m_Code = SJ(text);
+  message.m_Code = WindowText(text);
   return message;
 }
 
@@ -410,9 +436,7 @@ void GuideFlows(cCharaDef& def) {
 
   cFlowCommand wait = Command(kCharaCommandSet, kCharaGameWait, 0);
   wait.m_Params.At(kWaitTenths) = 10;
-  cFlowCommand clear = Command(kCharaCommandSet, kCharaStageClear, 0);
-  clear.m_Params.At(kClearHow) = 0;
-  cFlow down = KeyFlow({kSlotDown}, 0, {CloseWindow(kOfferWindowId), wait, clear});
+  cFlow down = KeyFlow({kSlotDown}, 0, {CloseWindow(kOfferWindowId), wait, ClearStage(0)});
   down.m_FlowId = kChoiceFlowId;
   def.m_Flows.push_back(down);
 }
@@ -607,11 +631,23 @@ void SaucerFlows(cCharaDef& def) {
   def.m_Flows.push_back(Flow(kTriggerAlways, {Wait(30), Steered(orb, kShotMoveHomeHero, 0, 10)}));
 }
 
-// Touching the goal sign clears the stage and goes on to the next stage of its chain.
-void GoalFlows(cCharaDef& def) {
-  cFlowCommand clear = Command(kCharaCommandSet, kCharaStageClear, 1);
-  clear.m_Params.At(kClearHow) = 0;
-  def.m_Flows.push_back(Flow(kTriggerTouchChara, {clear}));
+// Touching the goal flag clears the stage and goes on to the next stage of its chain.
+void GoalFlows(cCharaDef& def) { def.m_Flows.push_back(Flow(kTriggerTouchChara, {ClearStage(1)})); }
+
+// The king ends the story: THE END over the castle until the stage ends, his thanks in the middle of
+// the screen until the first button, then the clear.
+void KingFlows(cCharaDef& def) {
+  cFlowCommand thanks = Say(
+      "よくぞ ここまで きてくれた、ドット！\n"
+      "これで ドット島に へいわが もどった。\n"
+      "ほんとうに ありがとう！",
+      kMessageUntilKey, 0, 1);
+  thanks.m_Params.At(kMessageAnchor) = 0;
+  thanks.m_Params.At(kMessageOffsetY) = 48;
+  def.m_Flows.push_back(Flow(
+      kTriggerTouchChara,
+      {ShowPicture({kPictureEnd, kAtScreenCentre, 0, 0, 0, -128, 1, 100, kPictureUntilStageEnd, 0, 0, 1, 0, 0}), thanks,
+       ClearStage(1)}));
 }
 
 }  // namespace
@@ -639,6 +675,7 @@ void AddSampleFlows(SampleChara chara, cCharaDef& def) {
     case kCharaElderDef: ElderFlows(def); break;
     case kCharaGuideDef: GuideFlows(def); break;
     case kCharaGoalDef: GoalFlows(def); break;
+    case kCharaKingDef: KingFlows(def); break;
     case kCharaPresenterDef: PresenterFlows(def); break;
     case kCharaSparkWalkerDef: WalkerFlows(def); break;
     case kCharaShowmanDef: ShowmanFlows(def); break;

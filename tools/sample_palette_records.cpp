@@ -28,6 +28,8 @@ constexpr BlockRow kBlocks[kSampleBlockCount] = {
     {"草むら", kChipBush, kSolidNone, 1},
     {"花", kChipFlower, kSolidNone, 0},
     {"城のかべ", kChipCastle, kSolid, 0},
+    {"ゴールのかべ", kChipGoalGate, kSolid, 0},
+    {"城の土台", kChipCastleFoot, kSolid, 0},
 };
 
 struct CharaRow {
@@ -62,13 +64,14 @@ constexpr CharaRow kCharas[kSampleCharaCount] = {
     {"とびら", kCharaLift, 1, 10, 0, 0, 1, 1, 0},
     {"ちょうろう", kCharaElder, 1, 10, 0, 0, 0, 0, 0},
     {"あんないにん", kCharaGuide, 1, 10, 0, 0, 0, 0, 0},
-    {"ゴールのかんばん", kCharaSign, 1, 10, 0, 0, 0, 0, 0},
+    {"ゴールのはた", kCharaGoal, 1, 10, 0, 0, 0, 0, 0},
     {"えんしゅつか", kCharaSign, 1, 10, 0, 0, 0, 0, 0},
     {"きらきらクリボー", kCharaWalker, 1, 1, 1, 100, 0, 0, 0},
     {"てじなし", kCharaFlyer, 1, 10, 0, 0, 1, 0, 0},
     {"ドット（スクロール）", kCharaHero, 0, 3, 0, 0, 0, 0, 1},
     {"ねらいうちほうだい", kCharaCannon, 1, 10, 1, 0, 0, 0, 0},
     {"おいかけUFO", kCharaSaucer, 1, 10, 0, 0, 1, 0, 0},
+    {"おうさま", kCharaKing, 1, 10, 0, 0, 0, 0, 0},
 };
 
 struct ItemRow {
@@ -80,7 +83,7 @@ constexpr ItemRow kItems[kSampleItemCount] = {
     {"", kItemChipNone, 0},
     {"コイン", kItemChipCoin, kSoundCoin},
     {"1UPハート", kItemChipLife, kSoundOneUp},
-    {"ゴールの星", kItemChipGoal, kSoundGoal},
+    {"ゴールのはた", kItemChipGoal, kSoundGoal},
     {"宝石", kItemChipGem, kSoundCoin},
     {"はね", kItemChipLife, kSoundOneUp},
     {"おめん", kItemChipGem, kSoundCoin},
@@ -128,8 +131,8 @@ cCharaDef SampleCharaDef(SampleChara chara) {
   def.m_BlockChara = row.blockChara;
   def.m_Facing = row.facing;
   // Flyers and the heroes turn to where they go; the lift, the sign-post, the turrets, the switches,
-  // the door and the talkers keep their facing, and walkers turn only by their own
-  // flows (at a ledge by their patrol, at a wall by their turn).
+  // the door, the talkers, the goal and the king keep their facing, and walkers turn only by their
+  // own flows (at a ledge by their patrol, at a wall by their turn).
   const bool hero = chara == kCharaHeroDef || chara == kCharaGunnerDef || chara == kCharaRiderDef;
   def.m_FixedFacing = hero || chara == kCharaFlyerDef || chara == kCharaCirclerDef ? 0 : 1;
   // The hero is alone in its collision group: every other character can touch it.

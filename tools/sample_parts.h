@@ -35,7 +35,13 @@ enum SampleMusic : std::int32_t {
 
 // Database effect, picture, character-effect and screen-effect records (0 is "none" in each).
 enum SampleEffect : std::int32_t { kEffectSparkle = 1, kEffectBurst = 2, kSampleEffectCount = 3 };
-enum SamplePicture : std::int32_t { kPictureSign = 1, kPictureBanner = 2, kPictureStop = 3, kSamplePictureCount = 4 };
+enum SamplePicture : std::int32_t {
+  kPictureSign = 1,
+  kPictureBanner = 2,
+  kPictureStop = 3,
+  kPictureEnd = 4,  // the story's ending, shown by the king at the end of the castle
+  kSamplePictureCount = 5,
+};
 enum SampleCharaEffect : std::int32_t { kCharaEffectFlash = 1, kCharaEffectSpin = 2 };
 enum SampleScrEffect : std::int32_t { kScrEffectShake = 1, kScrEffectWave = 2 };
 

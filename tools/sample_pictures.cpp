@@ -197,13 +197,28 @@ cCanvas BannerPicture() {
   return canvas;
 }
 
+// A navy plate of w x h with a frame two dots in.
+cCanvas Plate(int w, int h, std::uint8_t frame) {
+  cCanvas canvas(w, h);
+  canvas.FillRect(0, 0, w, h, kInkNavy);
+  canvas.FrameRect(2, 2, w - 4, h - 4, frame);
+  return canvas;
+}
+
 // The picture shown while the game stands still for a moment.
 cCanvas RestPicture() {
-  cCanvas canvas(240, 64);
-  canvas.FillRect(0, 0, 240, 64, kInkNavy);
-  canvas.FrameRect(2, 2, 236, 60, kInkWhite);
+  cCanvas canvas = Plate(240, 64, kInkWhite);
   canvas.TextCentred(120, 14, "PAUSE", kInkWhite, 3, kInkBlack);
   canvas.TextCentred(120, 42, "ONE MOMENT", kInkSkyLight, 1);
+  return canvas;
+}
+
+// The story's ending, over the castle when the king is reached: a second frame inside the first.
+cCanvas EndPicture() {
+  cCanvas canvas = Plate(320, 96, kInkGold);
+  canvas.FrameRect(4, 4, 312, 88, kInkYellow);
+  canvas.TextCentred(160, 16, "CONGRATULATIONS!", kInkYellow, 2, kInkRedDark);
+  canvas.TextCentred(160, 48, "THE END", kInkWhite, 4, kInkBlack);
   return canvas;
 }
 
@@ -239,6 +254,7 @@ const PictureFile kPictures[] = {
     {"bmp\\effect\\Sparkle.bmp", SparklePicture},
     {"bmp\\picture\\Banner.bmp", BannerPicture},
     {"bmp\\picture\\Rest.bmp", RestPicture},
+    {"bmp\\picture\\End.bmp", EndPicture},
     {"bmp\\effect\\Burst.bmp", BurstPicture},
 };
 

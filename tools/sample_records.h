@@ -22,7 +22,9 @@ enum SampleBlock : std::int16_t {
   kBlockBush = 10,
   kBlockFlower = 11,
   kBlockCastle = 12,
-  kSampleBlockCount = 13,
+  kBlockGoalGate = 13,  // the wall behind a goal
+  kBlockCastleFoot = 14,
+  kSampleBlockCount = 15,
 };
 
 enum SampleChara : std::int16_t {
@@ -46,7 +48,7 @@ enum SampleChara : std::int16_t {
   kCharaDoorDef = 16,       // a block character that vanishes once the count is reached
   kCharaElderDef = 17,  // talks when touched, waiting for the key
   kCharaGuideDef = 18,  // talks, then offers a warp or the goal
-  kCharaGoalDef = 19,   // clears the stage when touched
+  kCharaGoalDef = 19,   // the goal flag: clears the stage when touched
   // The presentation stage: a presenter that shows pictures and runs effects, and a walker whose
   // hits show a sparkle.
   kCharaPresenterDef = 20,
@@ -57,7 +59,8 @@ enum SampleChara : std::int16_t {
   kCharaRiderDef = 23,
   kCharaCannonDef = 24,
   kCharaSaucerDef = 25,
-  kSampleCharaCount = 26,
+  kCharaKingDef = 26,  // the castle's goal: the story's ending, then the clear
+  kSampleCharaCount = 27,
 };
 
 enum SampleItem : std::int16_t {

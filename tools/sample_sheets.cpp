@@ -1,5 +1,7 @@
 // The chip sheets of stage play: blocks, the character sheet, shots, items and their icons, and
 // the marks.
+#include <algorithm>
+
 #include "tools/sample_canvas.h"
 #include "tools/sample_chips.h"
 #include "tools/sample_palette.h"
@@ -12,7 +14,11 @@ void DrawBrick(cCanvas& c, int x, int y, std::uint8_t face, std::uint8_t mortar)
   c.FillRect(x, y, 32, 32, mortar);
   for (int row = 0; row < 4; ++row) {
     const int offset = row % 2 == 0 ? 0 : 8;
-    for (int col = -1; col < 3; ++col) c.FillRect(x + offset + col * 16 + 1, y + row * 8 + 1, 14, 6, face);
+    // The bricks cut at the cell's sides, so that nothing spills into the chip beside it.
+    for (int col = -1; col < 3; ++col) {
+      const int left = std::max(offset + col * 16 + 1, 0), right = std::min(offset + col * 16 + 15, 32);
+      if (right > left) c.FillRect(x + left, y + row * 8 + 1, right - left, 6, face);
+    }
   }
   c.FillRect(x, y, 32, 1, mortar);
   c.FillRect(x, y, 1, 32, mortar);
@@ -54,6 +60,7 @@ void DrawBlockChip(cCanvas& c, int n, int x, int y) {
       for (int i = 4; i < 32; i += 8) c.FillRect(x + i, y + 2, 1, 7, kInkBrownDark);
       break;
     case kChipCastle: DrawBrick(c, x, y, kInkGrey, kInkGreyDark); break;
+    case kChipCastleFoot: DrawBrick(c, x, y, kInkGreyDark, kInkBlack); break;
     case kChipSpikes:
       for (int i = 0; i < 4; ++i) c.FillTriangle(x + 8 * i, y + 31, x + 8 * i + 7, y + 31, x + 8 * i + 4, y + 12, kInkGreyLight);
       c.FillRect(x, y + 28, 32, 4, kInkGreyDark);
@@ -64,6 +71,13 @@ void DrawBlockChip(cCanvas& c, int n, int x, int y) {
       c.FillTriangle(x + 18, y + 12, x + 18, y + 28, x + 31, y + 20, kInkGreen);
       break;
     case kChipPole: c.FillRect(x + 14, y, 4, 32, kInkGreyLight); break;
+    case kChipGoalGate:
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+          c.FillRect(x + 8 * col, y + 8 * row, 8, 8, (row + col) % 2 == 0 ? kInkBlack : kInkWhite);
+      c.FillRect(x, y, 2, 32, kInkRedDark);
+      c.FillRect(x + 30, y, 2, 32, kInkRedDark);
+      break;
     case kChipBush:
       c.FillEllipse(x + 9, y + 24, 8, 7, kInkGreenDark);
       c.FillEllipse(x + 22, y + 23, 9, 8, kInkGreenDark);
@@ -108,6 +122,8 @@ void DrawCharacterFrame(cCanvas& c, int row, int frame, int x, int y) {
     case kCharaGuide: DrawTalker(c, x, y, frame, kInkGreenDark, kInkBrown); break;
     case kCharaCannon: DrawCannon(c, x, y, frame); break;
     case kCharaSaucer: DrawSaucer(c, x, y, frame); break;
+    case kCharaGoal: DrawGoalFlag(c, x, y, frame % 2); break;
+    case kCharaKing: DrawTalker(c, x, y, frame, kInkRed, kInkGold); break;
     default: break;
   }
 }
@@ -181,10 +197,7 @@ void DrawItemFrame(cCanvas& c, int n, int frame, int x, int y) {
       DrawHeart(c, x + 4, y + 4 - frame, 24, kInkPink);
       c.Text(x + 9, y + 12 - frame, "1UP", kInkWhite);
       break;
-    case kItemChipGoal:
-      DrawStar(c, x + 2, y + 2, 28, frame ? kInkWhite : kInkYellow);
-      DrawStar(c, x + 8, y + 8, 16, kInkGold);
-      break;
+    case kItemChipGoal: DrawGoalFlag(c, x, y, frame); break;
     case kItemChipGem:
       c.FillTriangle(x + 16, y + 4, x + 4, y + 14, x + 28, y + 14, frame ? kInkSkyLight : kInkSky);
       c.FillTriangle(x + 4, y + 14, x + 28, y + 14, x + 16, y + 28, kInkBlue);

@@ -132,12 +132,17 @@ void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std
   pen.Rect(11, 5 + nod, 10, 9, kInkSkin);
   pen.Rect(13, 8 + nod, 2, 2, kInkBlack);
   pen.Rect(18, 8 + nod, 2, 2, kInkBlack);
-  if (extra == kInkWhite) {
+  if (extra == kInkWhite || extra == kInkGold) {
     pen.Rect(11, 3 + nod, 10, 3, kInkWhite);  // hair and beard
     pen.Rect(11, 11 + nod, 10, 6, kInkWhite);
   } else {
     pen.Rect(6, 3 + nod, 20, 2, extra);  // the hat's brim and crown
     pen.Rect(11, 0 + nod, 10, 3, extra);
+  }
+  if (extra == kInkGold) {
+    pen.Rect(11, 2 + nod, 10, 3, kInkGold);  // a king's crown with its three points and a jewel
+    for (int point = 0; point < 3; ++point) pen.Rect(11 + 4 * point, nod, 2, 2, kInkGold);
+    pen.Rect(15, 3 + nod, 2, 1, kInkRed);
   }
   if (frame == 3) {
     pen.Rect(22, 9, 3, 7, robe);
@@ -149,6 +154,24 @@ void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std
   pen.Rect(7, 17, 3, 7, robe);
   pen.Rect(11, 30, 4, 2, kInkBrownDark);
   pen.Rect(17, 30, 4, 2, kInkBrownDark);
+}
+
+void DrawGoalFlag(cCanvas& canvas, int x, int y, int frame) {
+  const Pen pen{canvas, x, y, 1};
+  // The flag, four dots a square; the far half hangs a dot lower in the second frame.
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 6; ++col) {
+      const int sag = frame == 1 && col >= 3 ? 1 : 0;
+      pen.Rect(8 + 4 * col, 3 + 4 * row + sag, 4, 4, (row + col) % 2 == 0 ? kInkBlack : kInkWhite);
+    }
+  // The plate under it, then the post with its knob on a dark foot.
+  pen.Rect(8, 17, 24, 10, kInkRedDark);
+  pen.Rect(8, 18, 24, 8, kInkRed);
+  canvas.Text(x + 9, y + 18, "GOAL", kInkWhite);
+  pen.Rect(4, 3, 4, 29, kInkGreyDark);
+  pen.Rect(5, 3, 2, 29, kInkGreyLight);
+  pen.Ellipse(6, 2, 2, 2, kInkGold);
+  pen.Rect(2, 29, 8, 3, kInkGreyDark);
 }
 
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame) {

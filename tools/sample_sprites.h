@@ -18,8 +18,11 @@ void DrawCannon(cCanvas& canvas, int x, int y, int frame);
 void DrawSaucer(cCanvas& canvas, int x, int y, int frame);
 // The sign-post character that shows the message.
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame);
-// A villager who talks: a robe of one colour, and a beard (white) or a wide hat (any other colour).
+// A villager who talks: a robe of one colour, and a beard (white), a beard and a king's crown (gold)
+// or a wide hat (any other colour).
 void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra);
+// The goal: a chequered flag on a post over a red plate that reads GOAL; frames 0 and 1 wave.
+void DrawGoalFlag(cCanvas& canvas, int x, int y, int frame);
 
 // Small things, size dots square: a coin (frame 0 face, 1 edge), a heart, a star.
 void DrawCoin(cCanvas& canvas, int x, int y, int size, int frame);

@@ -13,11 +13,18 @@
 namespace {
 
 // One letter per map cell: # ground with grass, = ground, B brick, ? question block, S stone,
-// - wooden platform, ^ spikes, F flag top, | pole, w bush, f flower, C castle wall; o coin, L extra
-// life, G goal star, * gem; H the hero, e walker, b flyer, M lift, I sign-post, t switch, k switch
-// by code, D door, K elder, T guide, g goal sign; P the shooting hero, 1..6 the turrets; A the
-// presenter, x the walker whose hits sparkle; U wings, m mask, s shell, J showman; R the hero the
-// scroll carries, a the cannon, u the saucer.
+// - wooden platform, ^ spikes, F flag top, | pole, w bush, f flower, C castle wall, V its dark
+// foundation, W the goal's wall; o coin, L extra life, G goal flag (an item), * gem; H the hero,
+// e walker, b flyer, M lift, I sign-post, t switch, k switch by code, D door, K elder, T guide,
+// g goal flag (a character), Q the king; P the shooting hero, 1..6 the turrets; A the presenter,
+// x the walker whose hits sparkle; U wings, m mask, s shell, J showman; R the hero the scroll
+// carries, a the cannon, u the saucer.
+//
+// A goal of the story and the challenges stands before a wall of the goal's that reaches the top of
+// the stage (or before the castle's own wall): a hero who jumps over the goal meets the wall and
+// drops onto it. Spikes stand on a row of ground and the castle on a dark foundation: the bottom
+// row, where the player writes its hints in white, stays dark under them.
+
 // Header fields this file sets beyond those the stage header names.
 constexpr auto kTimeLimitOn = static_cast<StageField>(13);
 constexpr auto kTimeLimitSeconds = static_cast<StageField>(14);
@@ -69,6 +76,8 @@ void Place(cStageData& stage, char c, int x, int y) {
     case 'w': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockBush, x, y)); break;
     case 'f': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockFlower, x, y)); break;
     case 'C': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockCastle, x, y)); break;
+    case 'W': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGoalGate, x, y)); break;
+    case 'V': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockCastleFoot, x, y)); break;
     case 'o': stage.m_PlacedItems.push_back(PlacedItem(kItemCoin, x, y)); break;
     case 'L': stage.m_PlacedItems.push_back(PlacedItem(kItemLife, x, y)); break;
     case 'G': stage.m_PlacedItems.push_back(PlacedItem(kItemGoal, x, y)); break;
@@ -90,6 +99,7 @@ void Place(cStageData& stage, char c, int x, int y) {
     case 'K': stage.m_PlacedCharas.push_back(PlacedChara(kCharaElderDef, x, y)); break;
     case 'T': stage.m_PlacedCharas.push_back(PlacedChara(kCharaGuideDef, x, y)); break;
     case 'g': stage.m_PlacedCharas.push_back(PlacedChara(kCharaGoalDef, x, y)); break;
+    case 'Q': stage.m_PlacedCharas.push_back(PlacedChara(kCharaKingDef, x, y)); break;
     case 'A': stage.m_PlacedCharas.push_back(PlacedChara(kCharaPresenterDef, x, y)); break;
     case 'x': stage.m_PlacedCharas.push_back(PlacedChara(kCharaSparkWalkerDef, x, y)); break;
     case 'J': stage.m_PlacedCharas.push_back(PlacedChara(kCharaShowmanDef, x, y)); break;
@@ -145,35 +155,37 @@ const std::vector<StagePlan>& Plans() {
       // for its window to show whole, and a stone keeps the first walker from the hero reading it.
       {kStageMeadow, 0, "1-1 はらっぱ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
-           "                                        ",
-           "                                        ",
-           "                                        ",
-           "                                        ",
-           "                 o o o                  ",
-           "                                        ",
-           "         ?   B?B?B                o o   ",
-           "                          ----          ",
-           "                                        ",
-           "     I          w          e        S   ",
-           " H     Se   f    e   w g#####    e SS  L",
-           "########################M    #######SSS",
-           "========================     ##########",
-           "========================     ##########",
-           "========================^^^^^##########",
+           "                        W     ",
+           "                        W     ",
+           "                        W     ",
+           "                        W     ",
+           "                 o o o  W     ",
+           "                        W     ",
+           "         ?   B?B?B      W     ",
+           "                        W     ",
+           "                        W     ",
+           "     I          w       W     ",
+           " H     Se   f    e   w gW w f ",
+           "##############################",
+           "==============================",
+           "==============================",
+           "==============================",
        }},
+      // The chain starts the second half as soon as the first one's tally is left: a stone keeps its
+      // first walker from a hero who stands a while before going on.
       {kStageMeadowTwo, 0, "1-2 はらっぱのおく", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
-           "                              ",
-           "                              ",
-           "                              ",
-           "               b              ",
-           "         o o o                ",
-           "                        F     ",
-           "        BB?BB           |     ",
-           "                        |     ",
-           "                    SS  |     ",
-           "                   SSS  |     ",
-           " H    e     e     SSSS  |  G g",
+           "                            W ",
+           "                            W ",
+           "                            W ",
+           "               b            W ",
+           "         o o o              W ",
+           "                        F   W ",
+           "        BB?BB           |   W ",
+           "                        |   W ",
+           "                    SS  |   W ",
+           "                   SSS  |   W ",
+           " H  S e     e     SSSS  |  GW ",
            "##############################",
            "==============================",
            "==============================",
@@ -181,22 +193,23 @@ const std::vector<StagePlan>& Plans() {
        }},
       {kStageHills, 300, "2 おかのうえ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
-           "                                        ",
-           "                                        ",
-           "                         b              ",
-           "                                        ",
-           "             o o           o o          ",
-           "            -----         -----    F    ",
-           "                                   |    ",
-           "       ?          o o              |    ",
-           "                 -----      e      |    ",
-           "             e            #####    |    ",
-           " H    w         e        ######  e | G  ",
-           "###########   ###############  ######## ",
-           "===========   ===============  ======== ",
-           "===========^^^===============^^======== ",
-           "===========^^^===============^^======== ",
+           "                                      W ",
+           "                                      W ",
+           "                         b            W ",
+           "                                      W ",
+           "             o o           o o        W ",
+           "            -----         -----    F  W ",
+           "                                   |  W ",
+           "       ?          o o              |  W ",
+           "                 -----      e      |  W ",
+           "             e            #####    |  W ",
+           " H    w         e        ######  e | GW ",
+           "###########   ###############  #########",
+           "===========   ===============  =========",
+           "===========^^^===============^^=========",
+           "========================================",
        }},
+      // The castle ends the story: the king waits against its far wall.
       {kStageCastle, 300, "3 おしろ", kMusicCastle, "bmp\\back\\Castle.bmp", nullptr,
        {
            "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
@@ -209,25 +222,25 @@ const std::vector<StagePlan>& Plans() {
            "C                              C",
            "C                          F   C",
            "C            e    e        |   C",
-           "C H   e     CCC  CCC    e  | G C",
+           "C H   e     CCC  CCC    e  |  QC",
            "CCCCCCCCC  CCCCCCCCCC  CCCCCCCCC",
            "CCCCCCCCC^^CCCCCCCCCC^^CCCCCCCCC",
-           "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
-           "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
+           "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV",
+           "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV",
        }},
       {"data\\stg4\\c01-1.stg4", 60, "チャレンジ1 コインあつめ", kMusicChallenge, "bmp\\back\\Sky.bmp", nullptr,
        {
-           "                    ",
-           "                    ",
-           "   o o o o o o o o  ",
-           "                    ",
-           "  ----  ----  ----  ",
-           "                    ",
-           "   o o o   o o o    ",
-           "                    ",
-           "     ----    ----   ",
-           "                    ",
-           " H  o  o  o  o   G  ",
+           "                  W ",
+           "                  W ",
+           "   o o o o o o o oW ",
+           "                  W ",
+           "  ----  ----  ----W ",
+           "                  W ",
+           "   o o o   o o o  W ",
+           "                  W ",
+           "     ----    ---- W ",
+           "                  W ",
+           " H  o  o  o  o   GW ",
            "####################",
            "====================",
            "====================",
@@ -235,37 +248,37 @@ const std::vector<StagePlan>& Plans() {
        }},
       {"data\\stg4\\c02-1.stg4", 90, "チャレンジ2 とびこえろ", kMusicChallenge, "bmp\\back\\Sky.bmp", nullptr,
        {
-           "                              ",
-           "                              ",
-           "                              ",
-           "                              ",
-           "                              ",
-           "             b                ",
-           "                              ",
-           "        o        o       o    ",
-           "                              ",
-           "       SS      SSS     SSSS   ",
-           " H    SSS e   SSSS e  SSSSS G ",
+           "                             W",
+           "                             W",
+           "                             W",
+           "                             W",
+           "                             W",
+           "             b               W",
+           "                             W",
+           "        o        o       o   W",
+           "                             W",
+           "       SS      SSS     SSSS  W",
+           " H    SSS e   SSSS e  SSSSS GW",
            "######^^^######^^^#####^^^####",
            "==============================",
            "==============================",
            "==============================",
        }},
-      // A short dash over two score switches to the goal sign: a challenge that a run to the right
+      // A short dash over two score switches to the goal flag: a challenge that a run to the right
       // clears with a score.
       {"data\\stg4\\c03-1.stg4", 60, "チャレンジ3 ゴールへいそげ", kMusicChallenge, "bmp\\back\\Sky.bmp", nullptr,
        {
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           "                    ",
-           " H   t   t  g       ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           "             W      ",
+           " H   t   t  gW      ",
            "####################",
            "====================",
            "====================",
@@ -383,8 +396,8 @@ const std::vector<StagePlan>& Plans() {
            "                 e      e   G  ",
            "#####M        ################",
            "=====         ================",
-           "=====         ================",
            "=====^^^^^^^^^================",
+           "==============================",
        }},
       // Firing: the hero shoots and swings its sword; the turrets fire 直進A, 直進B and 拡散 from the
       // ground, 落雷, 爆発 and 包囲 from the air.

@@ -11,6 +11,22 @@ namespace {
 // Menu music slot (title, world map, challenge, option) -> music row.
 constexpr std::int32_t kMenuMusic[kMenuMusicSlotCount] = {kMusicTitle, kMusicWorldMap, kMusicChallenge, kMusicTitle};
 
+// The choices of the menus drawn in a window as wide as their longest line, with the cursor's cell
+// before it: the stage prompt, the save and auto-save pages, back to the title, the pause and retry
+// menus. A full-width space after each keeps the text off the window's right edge.
+constexpr int kChoiceTexts[] = {10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23};
+// The page that asks for a save first: one line, no cursor, kept off both edges.
+constexpr int kNoSlotText = 16;
+
+void PadMenuTexts(cSystemData& system) {
+  const std::string& space = SJ("　");
+  for (int k : kChoiceTexts) system.m_UiTexts.At(k) += space;
+  std::string& noSlot = system.m_UiTexts.At(kNoSlotText);
+  noSlot = space + noSlot + space;
+  // The map menu's entries are drawn after a cursor cell in a window one cell wider than the longest.
+  for (int k = 0; k < system.m_SaveMenu.Size(); ++k) system.m_SaveMenu.At(k).m_Label += space;
+}
+
 }  // namespace
 
 bool WriteSampleSystem() {
@@ -42,5 +58,6 @@ bool WriteSampleSystem() {
     system.m_MenuBgm.At(k) = kMenuMusic[k];
     system.m_MenuBgmLoop.At(k) = 1;
   }
+  PadMenuTexts(system);
   return system.SaveFile(ProjectPathTable[kPathSystem].c_str()) == 1;
 }

@@ -1,7 +1,9 @@
 // The sample's world map: an island of grass ringed by water, mountains in the north, a road from
-// the start past the meadow and the hills to the castle. The hero walks on the road and the bridge
-// only; a rock blocks the road until the meadow is cleared, and the hills and the castle stay
-// closed until the stage before them is.
+// the start past the meadow and the hills to the castle, whose clear ends the story. The hero walks
+// on the road and the bridge only; a rock blocks the road until the meadow is cleared, and the
+// hills and the castle stay closed until the stage before them is.
+#include <string>
+
 #include "platform/host/text_codec.h"
 #include "project/project_paths.h"
 #include "project/world_map.h"
@@ -76,6 +78,10 @@ std::uint32_t ChipOf(char c) {
 // Only the road and the bridge can be walked on.
 bool ChipBlocked(std::uint32_t chip) { return chip != kChipRoad && chip != kChipBridge; }
 
+// The map shows an entry's caption in a window as wide as the text: a full-width space on each side
+// keeps the words off its edges.
+std::string Caption(const char* utf8) { return Utf8ToCp932(std::string("　") + utf8 + "　"); }
+
 cWorldEventItem Entry(std::int32_t kind, std::int32_t row, std::int32_t clear, std::int32_t required) {
   cWorldEventItem item;
   item.m_Kind = kind;
@@ -89,7 +95,7 @@ cWorldEventItem Entry(std::int32_t kind, std::int32_t row, std::int32_t clear, s
 cWorldEventItem StageEntry(std::int32_t row, std::int32_t clear, std::int32_t required, const char* caption,
                            const char* stage, std::int32_t afterClear) {
   cWorldEventItem item = Entry(kWorldEntryStage, row, clear, required);
-  item.m_Caption = SJ(caption);
+  item.m_Caption = Caption(caption);
   item.m_StageName = stage;
   item.m_AfterClear = afterClear;
   return item;
@@ -136,20 +142,25 @@ bool WriteSampleWorldMap() {
   map.m_Events.push_back(Event(3, 11, "はらっぱ", {StageEntry(kEventRowStage, 1, 0, "1 はらっぱ", kStageMeadow, kAfterClearNothing)}));
   // The rock on the road moves away once the meadow is cleared.
   cWorldEventItem open = Entry(kWorldEntryRoad, kEventRowGate, 0, 1);
-  open.m_Caption = SJ("道");
+  open.m_Caption = Caption("道");
   cWorldEventItem rock = Entry(kWorldEntryWall, kEventRowGate, 0, 0);
-  rock.m_Caption = SJ("岩が道をふさいでいる");
+  rock.m_Caption = Caption("岩が道をふさいでいる");
   rock.m_PictureRow = kEventRowGate;
   map.m_Events.push_back(Event(5, 11, "岩", {open, rock}));
   // The hills, open after the meadow; the wall entry keeps the node closed until then.
   cWorldEventItem hillsClosed = Entry(kWorldEntryWall, kEventRowClosed, 0, 0);
-  hillsClosed.m_Caption = SJ("2 おかのうえ (まだ行けない)");
+  hillsClosed.m_Caption = Caption("2 おかのうえ (まだ行けない)");
   map.m_Events.push_back(Event(11, 8, "おかのうえ",
                                {StageEntry(kEventRowStage, 2, 1, "2 おかのうえ", kStageHills, kAfterClearNothing), hillsClosed}));
-  // The castle: its clear ends the story and goes back to the title.
+  // The castle ends the story: its king shows the ending, and the clear brings the hero back to the
+  // map (which saves it, with auto-save on, or lets it be saved from the menu), where the castle
+  // then says that the island is at peace.
   cWorldEventItem castleClosed = Entry(kWorldEntryWall, kEventRowCastleClosed, 0, 0);
-  castleClosed.m_Caption = SJ("3 おしろ (まだ行けない)");
+  castleClosed.m_Caption = Caption("3 おしろ (まだ行けない)");
   map.m_Events.push_back(Event(15, 3, "おしろ",
-                               {StageEntry(kEventRowCastle, 3, 2, "3 おしろ", kStageCastle, kAfterClearTitle), castleClosed}));
+                               {StageEntry(kEventRowCastle, 3, 3, "3 おしろ　ドット島に へいわが もどった！", kStageCastle,
+                                           kAfterClearNothing),
+                                StageEntry(kEventRowCastle, 3, 2, "3 おしろ", kStageCastle, kAfterClearNothing),
+                                castleClosed}));
   return map.SaveFile(ProjectPathTable[kPathWorldMap].c_str()) == 1;
 }

@@ -52,7 +52,7 @@ int Choose(std::ostringstream& keys, int f, int rows) {
 }
 
 // The challenge screen from the title (its third row), then the third stage: the hero runs right over
-// two score switches to the goal sign, F3 on the result enters the ranking under a typed name, Z leaves the ranking and Z
+// two score switches to the goal flag, F3 on the result enters the ranking under a typed name, Z leaves the ranking and Z
 // the result; back on the list, X goes back to the title.
 std::string ClearInput() {
   std::ostringstream keys;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,52 @@ TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
   EXPECT_LT(lines[230].x1, 512);
   EXPECT_GT(lines[230].x2, 480);
   for (const StateLine& l : lines) ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
+}
+
+// The chain starts the second half at once after the first half's tally: a newcomer who stands
+// there without a key keeps every HP, and stays where the stage put him. Play begins about frame
+// 170; the first walker used to reach him three seconds later and kill him within five.
+TEST_F(PlayRunTest, TheSecondStageLetsTheHeroStandAtItsStartInPeace) {
+  UseSampleGame();
+  ASSERT_EQ(Run({"--headless", "--frames", "900", "data\\stg4\\w01-2.stg4", "--trace", Trace(), "--trace-state"}), 0);
+  const std::vector<StateLine> lines = StateLines(Lines(Trace()));
+  ASSERT_EQ(lines.size(), 900u);
+  for (const StateLine& l : lines) {
+    ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
+    ASSERT_EQ(l.x1, lines.front().x1) << "frame " << l.frame;
+  }
+}
+
+// The goals of the story and of the challenges: a hero who runs right and jumps every 40 frames
+// reaches each of them in the air, higher than the goal on some of them (over the first stage's
+// goal he used to land in the pit beyond it, over the hills' goal in the hole at the stage's end,
+// over the second challenge's at the stage's end, out of its reach). The wall behind the goal
+// stops him: he never gets past the goal's cell, drops onto it and clears the stage.
+TEST_F(PlayRunTest, AHeroRunningAndJumpingOverAGoalStillClearsTheStage) {
+  UseSampleGame();
+  std::ostringstream keys;
+  keys << "180 RIGHT X\n";
+  for (int f = 190; f < 600; f += 40) keys << f << " RIGHT X Z\n" << f + 24 << " RIGHT X\n";
+  const fs::path input = m_Folder / "input.txt";
+  std::ofstream(input) << keys.str();
+  struct Case {
+    const char* stage;
+    int wallColumn;  // the column of the goal's wall, the goal in the one before it
+  };
+  const Case cases[] = {{"w01-1", 24}, {"w01-2", 28}, {"w02", 38}, {"c01-1", 18}, {"c02-1", 29}, {"c03-1", 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    ASSERT_EQ(Run({"--headless", "--frames", "600", "--input", input.string(),
+                   std::string("data\\stg4\\") + c.stage + ".stg4", "--trace", Trace(), "--trace-state"}),
+              0);
+    const std::vector<std::string> trace = Lines(Trace());
+    const int cleared = Find(trace, "play state 4 result");
+    ASSERT_GE(cleared, 0) << "the goal was reached";
+    EXPECT_EQ(Count(trace, "sound play 8 "), 0) << "no life lost on the way";
+    const double wallLeft = (c.wallColumn + 10) * 32.0;
+    for (const StateLine& l : StateLines(std::vector<std::string>(trace.begin(), trace.begin() + cleared)))
+      ASSERT_LT(l.x2, wallLeft + 1) << "past the goal, frame " << l.frame;
+  }
 }
 
 TEST_F(PlayRunTest, TheHeroDropsThroughACoinOntoTheLiftAndStaysThere) {

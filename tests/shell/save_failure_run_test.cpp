@@ -48,7 +48,7 @@ std::string OptionKeys() {
   return keys.str();
 }
 
-// The challenge list (the title's third row), its third stage run to the goal sign, F3 on the result,
+// The challenge list (the title's third row), its third stage run to the goal flag, F3 on the result,
 // the ranking and the result left, which keeps the challenge progress.
 std::string RankingKeys() {
   std::ostringstream keys;

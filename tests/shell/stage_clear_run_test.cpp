@@ -1,5 +1,5 @@
 // A stage chain played to its end by the real player, headless on the sample game: free play of
-// w01-1 goes on to w01-2 when its goal sign is touched, the result of the last stage offers the
+// w01-1 goes on to w01-2 when its goal flag is touched, the result of the last stage offers the
 // totals to the ranking, F3 enters them under a typed name and shows the ranking, and the ranking
 // file that is written is loaded again by the next run.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using StageClearRunTest = HeadlessRunTest;
 
 // The keys: フリープレイ on the title menu, then the hero runs right and jumps over and over through
 // both stages (the first stage's result is left by one of those jumps, and the second one loads),
-// and runs on without jumping to the second stage's goal star, which clears it; then nothing until
+// and runs on without jumping to the second stage's goal flag, which clears it; then nothing until
 // F3 on the result, V for the next ranking table, Z to leave the ranking and Z to leave the result.
 std::string ChainInput() {
   std::ostringstream keys;

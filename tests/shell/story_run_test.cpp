@@ -1,8 +1,9 @@
 // A whole story played by the real player, headless on the sample game, from a script of keys: a
 // new game on the world map, blocked steps, the prompt of the first stage declined and then taken,
-// its two halves cleared by running to their goal signs, the map again with the next stage open
+// its two halves cleared by running to their goal flags, the map again with the next stage open
 // and the progress auto-saved before the first frame, the save menu, and the title. A second start
-// continues from the slot with the map position and the progress kept.
+// continues from the slot with the map position and the progress kept. The story's end: the castle
+// continued from a slot, its ending seen and its clear saved.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "platform/host/screen.h"
+#include "project/project_paths.h"
+#include "project/save_data.h"
+#include "project/world_map.h"
 #include "tests/shell/headless_run_fixture.h"
 
 namespace {
@@ -52,7 +56,7 @@ std::string FirstRunKeys() {
   keys.Press(280, "DOWN").Press(290, "Z").Press(300, "UP").Press(310, "Z").Press(320, "X");
   // The prompt again, its first line this time.
   keys.Press(390, "UP").Press(400, "UP").Press(kStageDecide, "Z");
-  // Both halves of the meadow: run right, jumping, to each goal sign; then leave the result.
+  // Both halves of the meadow: run right, jumping, to each goal flag; then leave the result.
   const int run = kStageDecide + 248;
   // The second goal is reached near frame run + 850: every key is let go before the map comes.
   for (int f = run; f < run + 880; f += 40) keys.Line(f, "RIGHT").Line(f + 20, "RIGHT Z").Line(f + 34, "RIGHT");
@@ -171,6 +175,96 @@ TEST_F(StoryRunTest, ANewStoryIsPlayedSavedAndContinuedFromItsSlot) {
                                               "map step 14 18",       "map blocked 14 17",    "map step 15 18",
                                               "map step 16 18"};
   EXPECT_EQ(MapLines(Lines(Trace("trace2.txt"))), expected2);
+}
+
+// The window picture's two colours (a dark blue striped with navy) and THE END's yellow frame.
+constexpr std::uint32_t kWindowBlue = 0x102878, kWindowNavy = 0x101840, kEndFrame = 0xFFE040;
+bool WindowColour(std::uint32_t pixel) { return pixel == kWindowBlue || pixel == kWindowNavy; }
+
+// The castle ends the story. Slot 1 holds a story with the meadow and the hills cleared, auto-save
+// on and the hero on the castle's node, which a continue therefore starts at once. The hero runs and
+// jumps through the castle to the king against its far wall; the king's thanks hold the game under
+// THE END until the first button; the clear goes back to the map, which saves the slot before its
+// first frame; the castle's caption then tells of the peace, and the slot holds the castle's clear.
+TEST_F(StoryRunTest, TheCastleShowsTheEndingAndItsClearIsSaved) {
+  UseSampleGame();
+  constexpr int kCastleClear = 3;
+  // Play begins about frame 260; the king is reached about frame 570.
+  constexpr int kPlay = 300, kAtTheKing = 600, kThanked = 640, kLeaveResult = 740, kMapShown = 820;
+  const fs::path before = fs::current_path();
+  fs::current_path(Game());
+  const cWorldMap savedMap = g_WorldMap;
+  // A record keeps its map position only inside the map it is written against.
+  ASSERT_EQ(g_WorldMap.LoadWorldMap(ProjectPathTable[kPathWorldMap].c_str()), 1);
+  {
+    fs::create_directories("user_data/story");
+    cSaveData story;
+    story.m_RoundFlags.At(1) = 1;
+    story.m_RoundFlags.At(2) = 1;
+    story.m_MapX = 24;  // the castle's node
+    story.m_MapY = 10;
+    story.m_StartLives = story.m_Lives = 3;
+    story.m_Slot = 0;
+    story.m_AutoSave = 1;
+    EXPECT_TRUE(story.SaveToSlot(0));
+  }
+  g_WorldMap = savedMap;
+  fs::current_path(before);
+
+  cKeyScript keys;
+  keys.Press(40, "DOWN").Press(50, "Z").Press(60, "Z");  // つづきから, slot 1
+  keys.Line(kPlay, "RIGHT X");
+  for (int f = kPlay + 10; f < kAtTheKing; f += 52) keys.Line(f, "RIGHT X Z").Line(f + 24, "RIGHT X");
+  keys.Line(kAtTheKing, "");  // a message takes its key only once every key was let go
+  keys.Press(kThanked, "Z");
+  keys.Press(kLeaveResult, "Z");
+  const fs::path input = m_Folder / "input.txt";
+  std::ofstream(input) << keys.Text();
+  const fs::path ending = m_Folder / "ending.png", map = m_Folder / "map.png";
+  ASSERT_EQ(Run({"--headless", "--seed", "7", "--frames", std::to_string(kMapShown + 20), "--input", input.string(),
+                 "--trace", Trace(), "--trace-state", "--shot", std::to_string(kThanked - 10) + ":" + ending.string(),
+                 "--shot", std::to_string(kMapShown) + ":" + map.string()},
+                120),
+            0);
+  const std::vector<std::string> trace = Lines(Trace());
+  const std::vector<std::string> expected = {"scene switch 0 -> 0", "scene switch 0 -> 1", "map enter 24 10",
+                                             "scene switch 1 -> 4", "scene switch 4 -> 1", "map auto-save slot 1",
+                                             "map enter 24 10"};
+  EXPECT_EQ(MapLines(trace), expected) << "back on the map after the castle, saved at once";
+  EXPECT_EQ(Count(trace, "sound play 8 "), 0) << "no life lost on the way";
+  // The thanks open their window and hold the game until the first button; then the result.
+  const int opened = Find(trace, "sound play 11 buffer 0");
+  const int held = Find(trace, "pause 1", opened);
+  const int released = Find(trace, "pause end", held);
+  ASSERT_GE(opened, 0);
+  ASSERT_GT(held, opened);
+  ASSERT_GT(released, held);
+  EXPECT_EQ(Find(trace, "play state 4 result"), released + 1);
+  const std::vector<StateLine> lines =
+      StateLines(std::vector<std::string>(trace.begin() + held, trace.begin() + released));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GE(lines.back().frame, static_cast<unsigned>(kThanked - 1)) << "held until the key";
+
+  // THE END over the castle (its navy plate and yellow frame) and the thanks in a window whose top
+  // line is left empty; the castle's caption on the map, a cell of the window before its words.
+  EXPECT_EQ(PixelAt(ending.string(), 170, 70) & 0xFFFFFFu, kWindowNavy);
+  EXPECT_EQ(PixelAt(ending.string(), 168, 68) & 0xFFFFFFu, kEndFrame);
+  EXPECT_TRUE(WindowColour(PixelAt(ending.string(), 320, 252) & 0xFFFFFFu));
+  EXPECT_TRUE(WindowColour(PixelAt(map.string(), 120, 206) & 0xFFFFFFu));
+  KeepPicture(ending, "story_ending.png");
+  KeepPicture(map, "story_ending_map.png");
+
+  // The slot holds the castle's clear and its score, beside the two clears it had.
+  fs::current_path(Game());
+  cSaveData saved;
+  const bool read = saved.LoadFromSlot(0) == 1;
+  fs::current_path(before);
+  ASSERT_TRUE(read);
+  for (int clear : {1, 2, kCastleClear}) EXPECT_EQ(saved.m_RoundFlags.At(clear), 1u) << clear;
+  bool scored = false;
+  for (int i = 0; i < saved.m_StageResults.Size(); ++i)
+    scored |= saved.m_StageResults.At(i).m_Name == "data\\stg4\\w03.";
+  EXPECT_TRUE(scored) << "the castle's score recorded";
 }
 
 }  // namespace
