@@ -57,6 +57,7 @@ class cPlayerProcess {
   cPlayerProcess& operator=(const cPlayerProcess&) = delete;
 
   bool Started() const { return m_Pid > 0; }
+  pid_t Pid() const { return m_Pid; }
   // A bound of ms of the player's work, for waits on what it shows.
   cWorkBound Work(int ms) const { return cWorkBound(m_Pid, ms); }
   // The exit code once it has ended; nullopt while it runs.
