@@ -16,7 +16,8 @@ std::int64_t ProcessorMilliseconds(pid_t pid);
 // A wait on a process bounded by its work: over once it has used workMs of processor time (a hang
 // that spins) or once real time reaches kRealTimePerWork times that (a hang that waits). The real
 // time that the process's threads spent ready to run but kept off every processor by other work is
-// not counted: a crowded machine delays a process, it does not make it hang.
+// not counted: a crowded machine delays a process, it does not make it hang. (The system adds a
+// thread's wait when the thread gets its turn, a few milliseconds later on a machine crowded evenly.)
 constexpr int kRealTimePerWork = 3;
 class cWorkBound {
  public:
