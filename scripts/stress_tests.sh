@@ -87,7 +87,7 @@ logs="$build_dir/stress"
 mkdir -p "$logs"
 failed_list="$build_dir/Testing/Temporary/LastTestsFailed.log"
 declare -A failures=()
-echo "stress_tests: $BUILD on cores $cpu_list, $jobs tests at a time beside ${#busy[@]} busy loops, $ROUNDS rounds"
+echo "stress_tests: $BUILD on cores $cpu_list with a busy loop on each, $jobs tests at a time, $ROUNDS rounds"
 echo "  skipped: ${SKIP:-(none)}"
 for ((round = 1; round <= ROUNDS; ++round)); do
   rm -f "$failed_list"
