@@ -34,6 +34,9 @@ build-asan: deps
 	cmake -S . -B build-asan -G Ninja $(SANITIZER_DEBUG) -DPLAYER_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 
+# The environment that the sanitizer build's tests run in.
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+
 # ThreadSanitizer build of the player and of the tests whose threads run against each other.
 build-tsan: deps
 	cmake -S . -B build-tsan -G Ninja $(SANITIZER_DEBUG) -DCMAKE_CXX_FLAGS=-fsanitize=thread \
@@ -73,7 +76,6 @@ test-tsan: build-tsan
 # and the table of damaged replays: the replay fuzz target and the mutation runs read such files
 # under the sanitizers, and the tests beside it still refuse a cut replay there.
 ASAN_SKIP := ReplaySuiteTest|SettingsSweep|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest|ReplayRunTest.ADamagedReplay
-ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 test-asan: build-asan
 	cd build-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 	# The short form of the mutation runs: one damaged copy of a file of each kind (a FIFO in a file's
