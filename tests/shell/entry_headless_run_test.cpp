@@ -71,13 +71,13 @@ TEST_F(HeadlessRunTest, ASecondCopyShowsItsBoxAndLeavesTheFirstRunning) {
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(Within(first.Work(20000), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
                      std::chrono::milliseconds(2)));
-  ASSERT_EQ(kill(first.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(first.Signal(SIGSTOP));
 
   EXPECT_EQ(Run({"--headless", "--trace", Trace("second.txt")}), 0);
   EXPECT_EQ(Count(Lines(Trace("second.txt")), "box 二重起動: 既に起動しています -> 1"), 1);
   EXPECT_FALSE(first.Poll().has_value()) << "the first copy still runs";
 
-  ASSERT_EQ(kill(first.Pid(), SIGCONT), 0);
+  ASSERT_TRUE(first.Signal(SIGCONT));
   EXPECT_EQ(first.Wait(), 0);
   ExpectStopOrder(Lines(Trace("first.txt")));
 }
