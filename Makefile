@@ -9,7 +9,7 @@ BENCHES := blit_bench frame_loop_bench present_bench mixer_bench effects_bench s
 BENCH_TARGETS ?= $(BENCHES)
 BENCH_FLAGS ?=
 
-.PHONY: all deps build build-play build-asan build-tsan build-fuzz play test test-normal test-tsan test-asan fuzz fuzz-long bench bench-goals build-bench replays mutation clean
+.PHONY: all deps build build-play build-asan build-tsan build-fuzz play test test-normal test-tsan test-asan fuzz fuzz-long bench bench-goals build-bench replays mutation stress stress-settings clean
 
 all: build
 
@@ -33,6 +33,9 @@ SANITIZER_DEBUG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_
 build-asan: deps
 	cmake -S . -B build-asan -G Ninja $(SANITIZER_DEBUG) -DPLAYER_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
+
+# The environment that the sanitizer build's tests run in.
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
 # ThreadSanitizer build of the player and of the tests whose threads run against each other.
 build-tsan: deps
@@ -75,10 +78,26 @@ test-tsan: build-tsan
 # under the sanitizers, and the tests beside it still refuse a cut replay there.
 ASAN_SKIP := ReplaySuiteTest|SettingsSweep|PictureMemoryRunTest|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest|ReplayRunTest.ADamagedReplay
 test-asan: build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
+	cd build-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 	# The short form of the mutation runs: one damaged copy of a file of each kind (a FIFO in a file's
 	# place is played by the tests).
 	FILTER='$(MUTATION_SHORT)' FIFOS=0 JOBS=$(JOBS) FAILURES=build-asan/mutation_failures bash scripts/mutation_runs.sh 1
+
+# The tests of one build folder (BUILD: build, or build-asan) on CORES cores crowded three times over,
+# ROUNDS rounds (scripts/stress_tests.sh): the tests and the environment of make test for that folder.
+# Not part of make test.
+BUILD ?= build
+stress-skip = $(if $(filter build-asan,$(notdir $(BUILD))),$(ASAN_SKIP),$(NORMAL_SKIP))
+stress-env = $(if $(filter build-asan,$(notdir $(BUILD))),$(ASAN_ENV))
+stress: $(if $(filter build-asan,$(notdir $(BUILD))),build-asan,build)
+	BUILD='$(BUILD)' SKIP='$(stress-skip)' TEST_ENV='$(stress-env)' bash scripts/stress_tests.sh
+
+# What the stress script asks for when it is started by hand: the ctest exclusions, then the
+# environment, of BUILD.
+stress-settings:
+	$(info $(stress-skip))
+	$(info $(stress-env))
+	@:
 
 # Every file of the sample game damaged MUTATIONS times, each damaged game played by the sanitizer
 # build (scripts/mutation_runs.sh); `make test` runs the short form over the files of MUTATION_SHORT.

@@ -252,6 +252,7 @@ std::optional<HostMessage> GetThreadMessageWithin(std::uint32_t timeoutMs) {
     cMessageWait waiting;
     msg = timeoutMs ? queue->TakeWithin(timeoutMs) : queue->TryTake();
   }
-  if (msg) PassSafePoint();
+  // Held while it waited, it stays held when the wait ends empty too: IsHeld said it stood still.
+  PassSafePoint();
   return msg;
 }

@@ -69,14 +69,18 @@ class PauseTest : public PlaySceneTest {
   }
 
   // The window thread's close while the pause thread runs, once frame `at` was presented; with
-  // lost, its WM_QUIT never arrives.
+  // lost, its WM_QUIT never arrives. The pause thread moves the clock on by itself: it is held at its
+  // next safe point while the close is made and its time read, so that it has seen the close at most
+  // one step of its loop before that time, however late this thread comes to read it.
   std::function<void()> CloseAt(std::uint32_t at, bool lost) {
     return [this, at, lost, closed = false]() mutable {
       if (closed || PresentedFrameCount() < at) return;
       closed = true;
       ASSERT_NE(thPause.m_hThread.load(), 0u);
+      thPause.Suspend();
       g_PlayCloseHook.load()();
       m_ClosedAtMs = ClockMs();
+      thPause.Resume();
       if (!lost) PostThreadMessage(thPause.id, WM_QUIT, 0, 0);
     };
   }

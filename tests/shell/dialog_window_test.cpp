@@ -204,10 +204,11 @@ class DialogWindowTest : public XServerTest {
     EXPECT_NE(in, 0u) << "the dialog never showed";
   }
 
-  // The main window's queue served as the window loop serves it, until done holds or 20 s passed.
+  // The main window's queue served as the window loop serves it, until done holds or this process has
+  // done 20 s of work.
   void ServeWindowQueue(const std::atomic<bool>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done && std::chrono::steady_clock::now() < deadline)
+    const cWorkBound bound(getpid(), 20000);
+    while (!done && !bound.Over())
       if (std::optional<HostMessage> msg = MainWindowQueue().TakeWithin(10)) DispatchMainWindowMessage(*msg);
   }
 

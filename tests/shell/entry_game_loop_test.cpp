@@ -13,6 +13,7 @@
 #include "shell/game_loop.h"
 #include "shell/headless.h"
 #include "tests/support/messages.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -25,14 +26,18 @@ int CountingFrame() {
   return n == s_FailAt.load() ? 0 : 1;
 }
 
-// Waits (real time) until pred holds; false after two seconds.
+// Waits until pred holds, bounded by this process's work.
 template <class Pred>
 bool Eventually(Pred pred) {
-  for (int i = 0; i < 2000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return pred();
+  return Within(2000, pred, std::chrono::milliseconds(1));
+}
+
+// Returns once a frame that the game thread may have begun before now has ended: the thread is held
+// at its next safe point, between frames, and let go again.
+void LetTheFrameInHandEnd() {
+  ASSERT_TRUE(thGame.Suspend());
+  ASSERT_TRUE(Eventually([] { return thGame.IsHeld(); }));
+  ASSERT_TRUE(thGame.Resume());
 }
 
 // Frames run within a while of real time.
@@ -68,7 +73,7 @@ TEST_F(GameLoopTest, FramesRunOnlyWhileActiveAndResumeWithoutANewStart) {
   g_AppActive = 1;
   ASSERT_TRUE(Eventually([] { return s_Frames.load() >= 5; }));
   g_AppActive = 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  LetTheFrameInHandEnd();
   EXPECT_EQ(FramesWithin(30), 0) << "deactivated: frames stop";
   g_AppActive = 1;
   EXPECT_TRUE(Eventually([] { return s_Frames.load() >= 10; })) << "reactivated: frames go on";

@@ -2,6 +2,7 @@
 // frame count and the stop order of the close, one instance at a time, the editor's hand-shake,
 // a loss of focus, Esc from the input script, and a stop signal.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <csignal>
 #include <filesystem>
@@ -65,18 +66,20 @@ TEST_F(HeadlessRunTest, AReportLogLinkedOutsideTheGameFolderLeavesItsTargetAlone
 
 TEST_F(HeadlessRunTest, ASecondCopyShowsItsBoxAndLeavesTheFirstRunning) {
   UseSampleGame();
-  // The first copy loses the focus after its first frame and stays for a few seconds.
+  // The first copy loses the focus after its first frame and stays for a few seconds; there it is
+  // stopped until the second copy has come and gone, however long the second takes to start.
   cPlayerProcess first(Game(), {"--headless", "--frames", "5", "--inactive", "1:3000", "--trace", Trace("first.txt")},
                        Env());
   ASSERT_TRUE(first.Started());
-  for (int i = 0; i < 2000 && Find(Lines(Trace("first.txt")), "activate 0 after frame 1") < 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_GE(Find(Lines(Trace("first.txt")), "activate 0 after frame 1"), 0);
+  ASSERT_TRUE(Within(first.Work(20000), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
+                     std::chrono::milliseconds(2)));
+  ASSERT_TRUE(first.Signal(SIGSTOP));
 
   EXPECT_EQ(Run({"--headless", "--trace", Trace("second.txt")}), 0);
   EXPECT_EQ(Count(Lines(Trace("second.txt")), "box 二重起動: 既に起動しています -> 1"), 1);
   EXPECT_FALSE(first.Poll().has_value()) << "the first copy still runs";
 
+  ASSERT_TRUE(first.Signal(SIGCONT));
   EXPECT_EQ(first.Wait(), 0);
   ExpectStopOrder(Lines(Trace("first.txt")));
 }

@@ -238,7 +238,8 @@ void HoldKey(::Display* x, Window w, KeySym sym, bool down) {
 
 TEST_F(WindowTest, TheSamplesTitleAndSlotListShowWholeInTheWindow) {
   if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
-  cPlayerProcess player(m_Folder / "game", {}, WindowEnv());
+  const std::string trace = (m_Folder / "trace.txt").string();
+  cPlayerProcess player(m_Folder / "game", {"--trace", trace}, WindowEnv());
   ASSERT_TRUE(player.Started());
   Window w = 0;
   ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0 && WindowColours(m_X, w) > 8; }))
@@ -247,12 +248,17 @@ TEST_F(WindowTest, TheSamplesTitleAndSlotListShowWholeInTheWindow) {
   EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_title_window.png"));
   const std::uint64_t title = PictureHash(m_X, w);
   // つづきから: the list of save slots over the title. The game reads its keys once a frame: each is
-  // held for a few frames.
+  // held for a few frames, and tapped again should the game have run no frame meanwhile (it answers a
+  // tap it saw with the cursor's or the choice's sound).
+  auto sounds = [&] { return headless_run::Count(headless_run::Lines(trace), "sound play "); };
   for (KeySym key : {XK_Down, XK_z}) {
-    HoldKey(m_X, w, key, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    HoldKey(m_X, w, key, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int heard = sounds();
+    EXPECT_TRUE(Within(player.Work(20000), [&] {
+      HoldKey(m_X, w, key, true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      HoldKey(m_X, w, key, false);
+      return Within(player.Work(500), [&] { return sounds() > heard; });
+    })) << "the game never heard key " << key;
   }
   ASSERT_TRUE(Within(player.Work(20000), [&] { return PictureHash(m_X, w) != title && Settled(m_X, w); })) << "no slot list";
   EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_slot_list_window.png"));

@@ -39,9 +39,7 @@ TEST_F(MainWindowDeviceTest, TheLossReportResetsTheDeviceThroughTheWindowProcedu
     ReportDeviceLost();
     done = true;
   });
-  std::optional<HostMessage> msg;
-  while ((msg = MainWindowQueue().TakeWithin(5000)) && msg->message != WM_GAME_DEVICELOST) {
-  }
+  const std::optional<HostMessage> msg = TakeWithinWork(MainWindowQueue(), 5000, WM_GAME_DEVICELOST);
   if (!msg) BeginMessageShutdown();
   ASSERT_TRUE(msg.has_value());
   EXPECT_FALSE(done) << "the game thread waits for the reset";
@@ -61,9 +59,7 @@ TEST_F(MainWindowDeviceTest, ARestoreThatMustWaitIsAnsweredAsNotDoneAndTheNextRe
   for (bool expected : answers) {
     std::atomic<int> restored{-1};
     std::thread game([&] { restored = ReportDeviceLost() ? 1 : 0; });
-    std::optional<HostMessage> msg;
-    while ((msg = MainWindowQueue().TakeWithin(5000)) && msg->message != WM_GAME_DEVICELOST) {
-    }
+    const std::optional<HostMessage> msg = TakeWithinWork(MainWindowQueue(), 5000, WM_GAME_DEVICELOST);
     if (!msg) BeginMessageShutdown();
     ASSERT_TRUE(msg.has_value());
     DispatchMainWindowMessage(*msg);

@@ -16,22 +16,28 @@ namespace {
 using StallWatchTest = GameFolderTest;
 
 TEST_F(StallWatchTest, ATestThatOutlivesItsBoundEndsTheProgramWithItsStacks) {
+  // A test that ends long before its bound, and one that would never end by itself: only the watch
+  // can end the second, so how long either takes on a busy machine decides nothing.
   struct Case {
-    int workSeconds;
+    int boundSeconds;
+    bool stalls;
     int exitCode;
   };
-  for (const Case c : {Case{0, 0}, Case{30, 1}}) {
-    const std::string errors = (m_Folder / ("stderr_" + std::to_string(c.workSeconds))).string();
-    const auto start = std::chrono::steady_clock::now();
-    const int code = RunInChild([&] {
+  for (const Case c : {Case{600, false, 0}, Case{1, true, 1}}) {
+    const std::string errors = (m_Folder / ("stderr_" + std::to_string(c.boundSeconds))).string();
+    cChildProcess child([&] {
       const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(file, 2);
-      cStallWatch watch(1);
-      std::this_thread::sleep_for(std::chrono::seconds(c.workSeconds));
+      cStallWatch watch(c.boundSeconds);
+      if (c.stalls)
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
       return 0;
     });
-    EXPECT_EQ(code, c.exitCode) << c.workSeconds;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25)) << "ended at the bound";
+    // The child's own work is small; the stacks come from gdb, a process of its own.
+    const std::optional<ChildEnd> end = child.WaitWithin(60000);
+    ASSERT_TRUE(end.has_value()) << c.boundSeconds << ": the watch did not end the program";
+    EXPECT_EQ(end->signal, 0) << c.boundSeconds;
+    EXPECT_EQ(end->code, c.exitCode) << c.boundSeconds;
     const std::string said = ReadHostFile(errors);
     if (c.exitCode == 0) {
       EXPECT_EQ(said, "");

@@ -3,6 +3,7 @@
 // main window made on a headless screen, and helpers that serve the main window's queue while a
 // stand-in game thread sends its requests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "shell/main_window.h"
 #include "shell/window_loop.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/work_bound.h"
 
 class WindowThreadTest : public GameFolderTest {
  protected:
@@ -65,9 +67,9 @@ class WindowThreadTest : public GameFolderTest {
     std::packaged_task<T()> task(std::move(work));
     std::future<T> result = task.get_future();
     std::thread game(std::move(task));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const cWorkBound bound(getpid(), 10000);
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-      if (std::chrono::steady_clock::now() > deadline) {
+      if (bound.Over()) {
         BeginMessageShutdown();
         ADD_FAILURE() << "the game thread's request was never answered";
         break;

@@ -1,6 +1,7 @@
 #pragma once
 // The tests that drive windows on a virtual X server through Xlib: a fixture with the server and a
-// connection to it, waiting for a state, a window manager's close request, and the colour of a point.
+// connection to it, a window manager's close request, and the colour of a point (waits for a state
+// are bounded by work: tests/support/work_bound.h).
 // Include it after every other header: the X client headers' macros (None, Bool, Status) would bend
 // the names of the program's headers.
 #include <gtest/gtest.h>
@@ -16,28 +17,13 @@
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_x_server.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/work_bound.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 // Xlib's default answer to a failed request ends the process; a test only wants to know.
 inline int NoteXError(::Display*, XErrorEvent*) { return 0; }
-
-// Polls pred every few milliseconds until it holds or the bound is over; its last answer.
-template <class Pred>
-bool Within(const cWorkBound& bound, Pred pred) {
-  while (!bound.Over()) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return pred();
-}
-// The same, bounded by the work of this process (the dialogs it shows itself): ms of its processor
-// time, or kRealTimePerWork times that of real time.
-template <class Pred>
-bool Within(int ms, Pred pred) {
-  return Within(cWorkBound(getpid(), ms), pred);
-}
 
 // What a window manager sends when the window's close button is pressed.
 inline void PressCloseButton(::Display* x, Window w) {

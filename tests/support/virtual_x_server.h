@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+
+#include "tests/support/work_bound.h"
 
 class cVirtualXServer {
  public:
@@ -28,7 +31,14 @@ class cVirtualXServer {
     std::string number;
     pollfd wait{ready[0], POLLIN, 0};
     char c = 0;
-    while (m_Pid > 0 && poll(&wait, 1, kStartMs) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    if (m_Pid > 0) {
+      const cWorkBound bound(m_Pid, kStartMs);
+      while (!bound.Over() && c != '\n') {
+        if (poll(&wait, 1, std::min(bound.RealMillisecondsLeft(), 100)) <= 0) continue;
+        if (read(wait.fd, &c, 1) != 1) break;  // the server ended without a display
+        if (c != '\n') number += c;
+      }
+    }
     close(ready[0]);
     m_Up = c == '\n' && !number.empty();
     if (m_Up) m_Display = ":" + number;
@@ -45,7 +55,7 @@ class cVirtualXServer {
   const std::string& Display() const { return m_Display; }
 
  private:
-  // A loaded machine may take a while to start the server.
+  // The server's work to come up; a loaded machine stretches the real time it takes, not this.
   static constexpr int kStartMs = 20000;
 
   std::string m_Display;

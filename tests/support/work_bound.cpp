@@ -1,11 +1,45 @@
 #include "tests/support/work_bound.h"
 
+#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The second field of a schedstat file: nanoseconds spent waiting on a run queue; -1 when unread.
+std::int64_t QueuedNanoseconds(const char* schedstat) {
+  std::FILE* file = std::fopen(schedstat, "r");
+  if (!file) return -1;
+  unsigned long long running = 0, queued = 0;
+  const bool read = std::fscanf(file, "%llu %llu", &running, &queued) == 2;
+  std::fclose(file);
+  return read ? static_cast<std::int64_t>(queued) : -1;
+}
+
+// Each thread of pid with its time on a run queue.
+std::map<pid_t, std::int64_t> QueuedThreads(pid_t pid) {
+  std::map<pid_t, std::int64_t> threads;
+  char folder[64];
+  std::snprintf(folder, sizeof folder, "/proc/%d/task", static_cast<int>(pid));
+  DIR* tasks = opendir(folder);
+  if (!tasks) return threads;
+  while (const dirent* entry = readdir(tasks)) {
+    const long tid = std::strtol(entry->d_name, nullptr, 10);
+    if (tid <= 0) continue;
+    char name[96];
+    std::snprintf(name, sizeof name, "%s/%ld/schedstat", folder, tid);
+    if (const std::int64_t queued = QueuedNanoseconds(name); queued >= 0) threads[static_cast<pid_t>(tid)] = queued;
+  }
+  closedir(tasks);
+  return threads;
+}
+
+}  // namespace
 
 std::int64_t ProcessorMilliseconds(pid_t pid) {
   char name[64];
@@ -29,21 +63,38 @@ cWorkBound::cWorkBound(pid_t pid, int workMs)
     : m_Pid(pid),
       m_WorkMs(workMs),
       m_StartWorkMs(std::max<std::int64_t>(ProcessorMilliseconds(pid), 0)),
-      m_RealEnd(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::int64_t{workMs} * kRealTimePerWork)) {}
+      m_RealEnd(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::int64_t{workMs} * kRealTimePerWork)),
+      m_QueuedAtStart(QueuedThreads(pid)),
+      m_QueuedSeen(m_QueuedAtStart) {}
+
+std::int64_t cWorkBound::CrowdedMilliseconds() const {
+  for (const auto& [tid, queued] : QueuedThreads(m_Pid)) m_QueuedSeen[tid] = queued;
+  std::int64_t total = 0;
+  for (const auto& [tid, queued] : m_QueuedSeen) {
+    // A thread number taken again by a later thread may read less than at the start: it counts nothing.
+    const auto start = m_QueuedAtStart.find(tid);
+    total += std::max<std::int64_t>(queued - (start != m_QueuedAtStart.end() ? start->second : 0), 0);
+  }
+  return total / 1000000;
+}
 
 bool cWorkBound::Over() const {
-  if (std::chrono::steady_clock::now() >= m_RealEnd) return true;
+  if (RealMillisecondsLeft() == 0) return true;
   const std::int64_t used = ProcessorMilliseconds(m_Pid);
   return used >= 0 && used - m_StartWorkMs >= m_WorkMs;
 }
 
 int cWorkBound::RealMillisecondsLeft() const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_RealEnd - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+  return static_cast<int>(std::max<std::int64_t>(left.count() + CrowdedMilliseconds(), 0));
 }
 
 std::chrono::nanoseconds ThreadProcessorTime() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::chrono::nanoseconds ThreadQueuedTime() {
+  return std::chrono::nanoseconds(std::max<std::int64_t>(QueuedNanoseconds("/proc/thread-self/schedstat"), 0));
 }

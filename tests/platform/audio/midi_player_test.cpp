@@ -15,6 +15,7 @@
 #include "platform/services/log.h"
 #include "tests/platform/audio/midi_images.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -73,15 +74,10 @@ class MidiPlayerTest : public GameFolderTest {
     return lines;
   }
 
-  // The callback thread works on its own; waits on the real clock until done() holds.
+  // The callback thread works on its own; waits until done() holds, bounded by this process's work.
   template <class Pred>
   static bool Eventually(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(200us);
-    }
-    return true;
+    return Within(10000, done, 1ms);
   }
 
   bool TraceCount(const std::string& line, int count) {

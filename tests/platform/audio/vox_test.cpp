@@ -19,6 +19,7 @@
 #include "platform/services/log.h"
 #include "tests/platform/audio/ogg_images.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -135,13 +136,20 @@ TEST_F(VoxTest, DecoderAndMixerRunSideBySide) {
   stream.SetLoopCount(kOggLoopForever);
   stream.Play();
   std::vector<std::int16_t> out(512 * kMixChannels);
-  constexpr int kBlocks = 400;
-  for (int i = 0; i < kBlocks; ++i) {
+  int blocks = 0;
+  auto render = [&] {
     RenderMix(out.data(), 512);
-    if (i % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(stream.PlayedFrames() + stream.UnderrunFrames(), kBlocks * 512);
-  EXPECT_GT(stream.PlayedFrames(), kOggRingFrames);
+    if (blocks++ % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  while (blocks < 400) render();
+  // The decoder has refilled the ring at least once; one that a busy machine kept off the processor
+  // so far has its turn while the mixer goes on draining.
+  EXPECT_TRUE(Within(10000, [&] {
+    if (stream.PlayedFrames() > kOggRingFrames) return true;
+    render();
+    return false;
+  }, std::chrono::milliseconds(0))) << stream.PlayedFrames() << " frames played";
+  EXPECT_EQ(stream.PlayedFrames() + stream.UnderrunFrames(), std::int64_t{blocks} * 512);
   EXPECT_TRUE(stream.IsPlaying());
   stream.Stop();
   EXPECT_FALSE(stream.IsPlaying());

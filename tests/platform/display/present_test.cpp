@@ -215,9 +215,7 @@ TEST_F(PresentTest, TheGameThreadsLossReportResetsTheDeviceOnTheWindowThread) {
     }
   });
   // The window thread: its procedure answers the request while the game thread waits.
-  std::optional<HostMessage> msg;
-  while ((msg = MainWindowQueue().TakeWithin(5000)) && msg->message != WM_GAME_DEVICELOST) {
-  }
+  const std::optional<HostMessage> msg = TakeWithinWork(MainWindowQueue(), 5000, WM_GAME_DEVICELOST);
   if (!msg) BeginMessageShutdown();
   ASSERT_TRUE(msg.has_value()) << "no WM_GAME_DEVICELOST";
   EXPECT_TRUE(IsSentMessage(*msg));

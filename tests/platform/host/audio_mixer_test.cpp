@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/work_bound.h"
+
 namespace {
 
 // Adds one value to both sides of every frame.
@@ -200,10 +202,7 @@ TEST_F(AudioMixerTest, TheSdlDeviceMixesOnItsOwnThread) {
   cScopedEnv env("SDL_AUDIODRIVER", "dummy");
   if (OpenAudioDevice(true) != AudioDeviceKind::Sdl) GTEST_SKIP() << "no SDL dummy audio: " << AudioDeviceError();
   auto source = Add<cConstantSource>(7);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (source->m_Frames == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GT(source->m_Frames, 0);
+  EXPECT_TRUE(Within(5000, [&] { return source->m_Frames > 0; }, std::chrono::milliseconds(5)));
   for (std::int16_t v : Render(16)) ASSERT_EQ(v, 0);
   CloseAudioDevice();
   EXPECT_EQ(CurrentAudioDevice(), AudioDeviceKind::None);

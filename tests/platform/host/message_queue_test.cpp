@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/work_bound.h"
+
 namespace {
 
 // Sends hold real threads; every test leaves the process as it found it.
@@ -17,14 +19,9 @@ class MessageQueueTest : public ::testing::Test {
     MainWindowQueue().Clear();
   }
 
-  // Waits (briefly, on the real clock) until queue holds a message.
+  // Waits until queue holds a message, bounded by this process's work.
   static bool WaitForMessage(const cMessageQueue& queue) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (queue.Empty()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
+    return Within(10000, [&] { return !queue.Empty(); }, std::chrono::milliseconds(1));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/message_queue.h"
+#include "tests/support/messages.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(MidiSynthTest, CourierPostsTheAudioThreadsMessagesInOrder) {
   for (std::uint32_t i = 0; i < 10; ++i) s_Synth->PostLater(kThread, 0x3CA, i, static_cast<std::intptr_t>(i) * 2);
   std::vector<std::uintptr_t> order;
   while (order.size() < 10) {
-    auto msg = queue->TakeWithin(5000);
+    auto msg = TakeWithinWork(*queue, 5000);
     ASSERT_TRUE(msg) << "a letter was lost";
     EXPECT_EQ(msg->message, 0x3CAu);
     EXPECT_EQ(msg->lParam, static_cast<std::intptr_t>(msg->wParam) * 2);

@@ -11,6 +11,7 @@
 #include "platform/services/log.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/messages.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -34,15 +35,10 @@ class ThreadTest : public GameFolderTest {
     return lines;
   }
 
-  // Waits on the real clock until done() holds; false after a generous deadline.
+  // Waits until done() holds, bounded by this process's work.
   template <class Pred>
   static bool Eventually(Pred done) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(100us);
-    }
-    return true;
+    return Within(10000, done, 1ms);
   }
 };
 
@@ -144,7 +140,9 @@ TEST_F(ThreadTest, ABoundedPostReachesARunningThreadAndGivesUpOnNone) {
   cThread idle;
   const auto before = std::chrono::steady_clock::now();
   EXPECT_FALSE(PostThreadMessageWithin(idle, WM_USER + 3, 60000)) << "no thread runs: nothing to wait for";
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  // A wait would last the whole minute; returning at once takes no time at all, however busy the
+  // machine is.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
 
   Listener listener;
   cThread thread;
@@ -197,6 +195,40 @@ TEST_F(ThreadTest, SuspensionsCountAndHoldABusyWorkerAtItsSafePoint) {
   EXPECT_FALSE(thread.IsHeld());
   EXPECT_TRUE(thread.Resume());  // more resumes than suspensions do no harm
 
+  thread.Quit();
+  EXPECT_EQ(thread.m_hThread, 0u);
+}
+
+// A thread that waits a moment at a time for its messages and works between the waits, as the game
+// loop does while no frame may run.
+struct PollingWorker {
+  std::atomic<std::uint64_t> rounds{0};
+
+  static std::uint32_t Run(void* arg) {
+    auto& self = *static_cast<PollingWorker*>(arg);
+    for (;;) {
+      if (auto msg = GetThreadMessageWithin(1); msg && msg->message == WM_QUIT) break;
+      ++self.rounds;
+    }
+    return 0;
+  }
+};
+
+TEST_F(ThreadTest, AThreadHeldWhileItWaitsForAMessageStaysHeldWhenTheWaitEndsEmpty) {
+  PollingWorker worker;
+  cThread thread;
+  ASSERT_TRUE(thread.Start(PollingWorker::Run, &worker));
+  ASSERT_TRUE(Eventually([&] { return worker.rounds > 0; }));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(thread.Suspend());
+    ASSERT_TRUE(Eventually([&] { return thread.IsHeld(); }));
+    const auto held = worker.rounds.load();
+    // Its one-millisecond waits end many times over meanwhile.
+    std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(worker.rounds, held) << "round " << i;
+    EXPECT_TRUE(thread.Resume());
+    ASSERT_TRUE(Eventually([&] { return worker.rounds > held; }));
+  }
   thread.Quit();
   EXPECT_EQ(thread.m_hThread, 0u);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/clock.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -92,18 +93,21 @@ TEST_F(TimersTest, WaitUntilOnTheSteadyClockEndsOnTimeWithoutKeepingTheProcessor
   std::uint32_t late = 0;
   for (int i = 0; i < 5; ++i) {
     const std::uint32_t deadline = ClockMs() + 20;
+    const auto queuedBefore = ThreadQueuedTime();
     WaitUntilMs(deadline);
     const std::uint32_t now = ClockMs();
     ASSERT_GE(static_cast<std::int32_t>(now - deadline), 0) << "never early";
-    late = std::max(late, now - deadline);
+    // A machine under load wakes a sleeper late by the time it keeps it waiting for a processor:
+    // that time is the machine's, not the wait's.
+    const auto queuedMs = std::chrono::duration_cast<std::chrono::milliseconds>(ThreadQueuedTime() - queuedBefore);
+    late = std::max(late, now - deadline - std::min(now - deadline, static_cast<std::uint32_t>(queuedMs.count())));
   }
   const double wallMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
   EXPECT_GE(wallMs, 95.0);
-  // A machine under load may wake a sleeper late (a busy build machine by ten milliseconds and more),
-  // so lateness is bounded loosely. The processor time is what a busy wait would give away: all
-  // 100 ms of it.
+  // Lateness of the wait's own is bounded loosely all the same. The processor time is what a busy
+  // wait would give away: all 100 ms of it.
   EXPECT_LE(late, 40u);
   EXPECT_LT(cpuMs, 30.0) << "waited " << wallMs << " ms";
   WaitUntilMs(ClockMs() - 5);  // a deadline already passed returns at once

@@ -1,0 +1,70 @@
+// The bound that the tests put on their waits for a child: a child that waits for good is over at its
+// real-time bound; one that a crowded processor keeps waiting for its turn is not taken for a hang.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/work_bound.h"
+
+namespace {
+
+// The first processor this process may run on.
+int FirstAllowedCpu() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) return cpu;
+  return 0;
+}
+
+// A child that spins on one processor.
+int SpinOn(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  if (sched_setaffinity(0, sizeof set, &set) != 0) return 2;
+  std::atomic<unsigned long> turns{0};
+  for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+}
+
+TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/schedstat", static_cast<int>(getpid()));
+  if (std::FILE* stat = std::fopen(name, "r"))
+    std::fclose(stat);
+  else
+    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  constexpr int kWorkMs = 250;
+  const auto realBound = std::chrono::milliseconds(kWorkMs * kRealTimePerWork);
+
+  // Waiting for good: over once real time reaches its bound, not before.
+  cChildProcess sleeper([] {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    return 0;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const cWorkBound waiting(sleeper.Pid(), kWorkMs);
+  while (!waiting.Over()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, realBound);
+
+  // Ready to work all along but sharing its processor with seven others: after more than its real
+  // bound it has done half the work of its bound, and it is not over.
+  const int cpu = FirstAllowedCpu();
+  std::vector<std::unique_ptr<cChildProcess>> crowd;
+  for (int i = 0; i < 7; ++i) crowd.push_back(std::make_unique<cChildProcess>([cpu] { return SpinOn(cpu); }));
+  cChildProcess crowded([cpu] { return SpinOn(cpu); });
+  const cWorkBound kept(crowded.Pid(), kWorkMs);
+  std::this_thread::sleep_for(realBound * 4 / 3);
+  ASSERT_FALSE(crowded.WaitWithin(0).has_value()) << "the crowded child ended";
+  EXPECT_FALSE(kept.Over()) << ProcessorMilliseconds(crowded.Pid()) << " ms of work";
+}
+
+}  // namespace
