@@ -114,6 +114,9 @@ class PlaySceneTest : public StageObjectsTest {
     ResetTimers();
     g_Stage.Reset();
     g_PlayState.Reset();
+    // The progress a play left (lives, totals, a chosen stage file) must not reach the next test.
+    g_SaveData.Reset();
+    g_TestPlay = 0;
     g_RunOptions = RunOptions{};
     fs::current_path(m_Previous);
     std::error_code ec;
