@@ -14,6 +14,7 @@
 #include "play/play_scene.h"
 #include "project/stage_data.h"
 #include "project/system_data.h"
+#include "tests/support/messages.h"
 
 namespace playtest {
 
@@ -46,6 +47,8 @@ class PlayTest : public ::testing::Test {
     m_Scene.reset();
     g_MapCells.clear();
     g_Stage.Reset();
+    // A close that a checked failure posted belongs to this test: the next one counts its own.
+    TakeMainWindowMessages(WM_CLOSE);
   }
 
   static void SetSpeedLevel(std::int32_t level) { g_Stage.SetSpeedLevel(level); }

@@ -39,6 +39,7 @@
 #include "shell/scene_manager.h"
 #include "shell/startup.h"
 #include "tests/play/stage_objects_fixture.h"
+#include "tests/support/messages.h"
 
 namespace playtest {
 
@@ -67,6 +68,8 @@ class PlaySceneTest : public StageObjectsTest {
     g_System.SetDefaults();
     StageObjectsTest::SetUp();
     ResetMessageShutdown();
+    // Only what this test posts is counted.
+    TakeMainWindowMessages(WM_CLOSE);
     MainWindowQueue().BindToCurrentThread([this](const HostMessage& msg) -> std::intptr_t {
       if (msg.message == WM_GAME_PLAYSE) m_Sounds.push_back(static_cast<int>(msg.wParam));
       if (msg.message == WM_GAME_BGM) m_Music.push_back(static_cast<int>(msg.lParam));
