@@ -36,6 +36,7 @@
 #include "shell/app_state.h"
 #include "shell/menu_cursor.h"
 #include "shell/run_options.h"
+#include "shell/headless.h"
 #include "shell/scene_manager.h"
 #include "shell/startup.h"
 #include "tests/play/stage_objects_fixture.h"
@@ -68,6 +69,8 @@ class PlaySceneTest : public StageObjectsTest {
     g_System.SetDefaults();
     StageObjectsTest::SetUp();
     ResetMessageShutdown();
+    // A run of its own: frames presented count from 0.
+    ResetHeadless();
     // Only what this test posts is counted.
     TakeMainWindowMessages(WM_CLOSE);
     MainWindowQueue().BindToCurrentThread([this](const HostMessage& msg) -> std::intptr_t {
@@ -115,6 +118,8 @@ class PlaySceneTest : public StageObjectsTest {
     }
     UseSteadyClock();
     ResetTimers();
+    // The run's frame count and the box sink that points at this test go with it.
+    ResetHeadless();
     g_Stage.Reset();
     g_PlayState.Reset();
     // The progress a play left (lives, totals, a chosen stage file) must not reach the next test.
