@@ -167,11 +167,9 @@ bool InFlowCommandList() { return g_ListDepth > 0; }
 
 std::int32_t script::RunFlowCommands(cCharaBase& object, const CheckedVector<cFlowCommand>& commands) {
   if (g_ListDepth >= kMaxFlowListDepth) {
-    static bool reported = false;
-    if (!reported) {
-      reported = true;
+    static cReportOnce s_Report;
+    if (s_Report.First())
       ReportLogAndLog("Item command lists nested deeper than %d: the innermost one was not run", kMaxFlowListDepth);
-    }
     return EndOf(object);
   }
   const cListDepth depth;

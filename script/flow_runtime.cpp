@@ -98,11 +98,9 @@ CommandExecutor SetCommandExecutor(CommandExecutor executor) {
 bool MayStartAgain(const cFlowRunner& runner) {
   const bool tooMany = g_BeforeStartDepth > 0 && g_NestedBeforeStartWalks >= kMaxNestedBeforeStartWalks;
   if (runner.m_RunningBeforeStart == 0 && !tooMany) return true;
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
+  static cReportOnce s_Report;
+  if (s_Report.First())
     ReportLogAndLog("A before-stage-start flow was started again while running its commands, or its starts ran away: that start was left out");
-  }
   return false;
 }
 

@@ -47,11 +47,8 @@ void RepeatEveryTenth(cCharaBase& chara, cCommandInstance& instance, ShotAction 
 bool SwordCanSwing(std::int32_t type) {
   const CheckedVector<cSwordTypeDef>& types = g_Database.m_SwordTypes;
   if (type >= 0 && type < types.Size() && SwordPartCount(type) > 0) return true;
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
-    ReportLogAndLog("sword type %d has no parts: no swing", type);
-  }
+  static cReportOnce s_Report;
+  if (s_Report.First()) ReportLogAndLog("sword type %d has no parts: no swing", type);
   return false;
 }
 

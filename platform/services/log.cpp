@@ -17,6 +17,8 @@ namespace {
 // One lock for both logs: a line from one thread is never cut into by another's.
 std::recursive_mutex s_LogLock;
 bool s_LogFirstLineDone = false;
+// Which opening of the report log this is, for cReportOnce.
+std::atomic<unsigned> s_ReportLogOpenings{0};
 
 void AppendLine(std::FILE* file, std::string_view text) {
   std::string line = Cp932ToUtf8(text);
@@ -45,7 +47,13 @@ int ReportLogOpen(const std::string& path) {
   if (path.size() > kPathBufferSize - 1) return 0;
   if (!OpenGameFile(path, "wb")) return 0;
   g_ReportPath = path;
+  s_ReportLogOpenings.fetch_add(1);
   return 1;
+}
+
+bool cReportOnce::First() {
+  const unsigned log = s_ReportLogOpenings.load();
+  return m_Log.exchange(log) != log;
 }
 
 int ReportLogText(std::string_view text) {

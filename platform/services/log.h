@@ -5,6 +5,7 @@
 // other links (a hard link planted in the game folder) is replaced by a new file, not written into.
 // Lines are code page 932 texts and are written as UTF-8 with LF ends. One lock keeps lines from
 // several threads whole.
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,17 @@ int ReportLogAndBox(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 
 // Appends a whole text as one report line; for callers that write several lines under one open.
 int ReportLogText(std::string_view text);
+
+// A cause that comes back every step (a damaged project's command) is reported the first time only.
+// The report log is the unit: a log opened anew hears of each cause again, as a new run would.
+class cReportOnce {
+ public:
+  // True the first time since the report log was last opened.
+  bool First();
+
+ private:
+  std::atomic<unsigned> m_Log{~0u};
+};
 
 // A file of the player's own (options, story saves, challenge progress, rankings, boot settings,
 // replays) that could not be written: "%s の保存に失敗しました！" with its path. The writer reports

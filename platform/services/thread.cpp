@@ -226,8 +226,10 @@ class cMessageWait {
 };
 
 bool QuitRequested() {
-  cMessageQueue* queue = CurrentThreadQueue();
-  return queue && queue->QuitPosted();
+  // Only a cThread's own queue: the window thread's queue lives as long as the process, and the
+  // WM_QUIT that ended one run of its loop is no request to a read it makes in the next.
+  const cThreadControl* control = t_Control;
+  return control && control->m_Queue->QuitPosted();
 }
 
 std::optional<HostMessage> GetThreadMessage() {

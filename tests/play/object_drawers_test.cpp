@@ -11,8 +11,10 @@
 #include "play/item.h"
 #include "play/shot.h"
 #include "play/stage_boxes.h"
+#include "project/save_data.h"
 #include "shell/hbt_palette.h"
 #include "shell/scene_manager.h"
+#include "shell/startup.h"
 #include "tests/play/chara_draw_fixture.h"
 #include "tests/support/alloc/allocation_count.h"
 
@@ -155,6 +157,15 @@ struct sOverlay {
 
 class HeroOverlayTest : public ObjectDrawersTest {
  protected:
+  void SetUp() override {
+    ObjectDrawersTest::SetUp();
+    // The play a hero dies in: neither a test play nor a replay, and no life left, so its last
+    // dying frame ends the play instead of setting the stage up again (which replaces the hero).
+    g_SaveData.Reset();
+    g_TestPlay = 0;
+    g_SceneManager.m_TitleChoice = kTitleFreePlay;
+  }
+
   // Hero 0 with a body box of 24 x 30 on the bottom, a shot box of 12 x 8 and a pick-up box of
   // 16 x 16, the overlays as listed.
   cHero& PutHero(std::initializer_list<sOverlay> overlays) {
@@ -263,6 +274,7 @@ TEST_F(HeroOverlayTest, FrameColourCyclesEveryEightFramesThroughItsGroup) {
   ClearFrame(0x010203);
   DrawStageObjects(&g_BackSurface, 0);
   EXPECT_EQ(Frame(cornerX, cornerY), 0x010203u);
+  ASSERT_EQ(m_Scene->m_State, kPlayGameOver);
   EXPECT_EQ(hero.m_Overlay[0].m_Counter, 71 % 32);
 }
 

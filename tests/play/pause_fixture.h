@@ -29,7 +29,6 @@ class PauseTest : public PlaySceneTest {
   }
 
   void TearDown() override {
-    ResetHeadless();
     g_AppActive = 0;
     PlaySceneTest::TearDown();
   }

@@ -14,6 +14,7 @@
 #include "play/play_scene.h"
 #include "project/stage_data.h"
 #include "project/system_data.h"
+#include "tests/support/messages.h"
 
 namespace playtest {
 
@@ -30,6 +31,9 @@ class PlayTest : public ::testing::Test {
 
   void SetUp() override {
     InitRecordSettings();
+    // Every test starts from a stage record of defaults: fields a test before set (invincibility
+    // frames, contact rules) would change what this one sees.
+    g_Stage.Reset();
     g_System.m_LegacyScrollSync = 0;
     g_System.m_LegacyScaleAnchor = 0;
     g_Stage.m_Reals[kGravityField] = 0.4;
@@ -42,6 +46,9 @@ class PlayTest : public ::testing::Test {
   void TearDown() override {
     m_Scene.reset();
     g_MapCells.clear();
+    g_Stage.Reset();
+    // A close that a checked failure posted belongs to this test: the next one counts its own.
+    TakeMainWindowMessages(WM_CLOSE);
   }
 
   static void SetSpeedLevel(std::int32_t level) { g_Stage.SetSpeedLevel(level); }

@@ -36,9 +36,11 @@
 #include "shell/app_state.h"
 #include "shell/menu_cursor.h"
 #include "shell/run_options.h"
+#include "shell/headless.h"
 #include "shell/scene_manager.h"
 #include "shell/startup.h"
 #include "tests/play/stage_objects_fixture.h"
+#include "tests/support/messages.h"
 
 namespace playtest {
 
@@ -67,6 +69,10 @@ class PlaySceneTest : public StageObjectsTest {
     g_System.SetDefaults();
     StageObjectsTest::SetUp();
     ResetMessageShutdown();
+    // A run of its own: frames presented count from 0.
+    ResetHeadless();
+    // Only what this test posts is counted.
+    TakeMainWindowMessages(WM_CLOSE);
     MainWindowQueue().BindToCurrentThread([this](const HostMessage& msg) -> std::intptr_t {
       if (msg.message == WM_GAME_PLAYSE) m_Sounds.push_back(static_cast<int>(msg.wParam));
       if (msg.message == WM_GAME_BGM) m_Music.push_back(static_cast<int>(msg.lParam));
@@ -112,8 +118,13 @@ class PlaySceneTest : public StageObjectsTest {
     }
     UseSteadyClock();
     ResetTimers();
+    // The run's frame count and the box sink that points at this test go with it.
+    ResetHeadless();
     g_Stage.Reset();
     g_PlayState.Reset();
+    // The progress a play left (lives, totals, a chosen stage file) must not reach the next test.
+    g_SaveData.Reset();
+    g_TestPlay = 0;
     g_RunOptions = RunOptions{};
     fs::current_path(m_Previous);
     std::error_code ec;

@@ -72,11 +72,24 @@ std::vector<std::vector<std::uint8_t>> Damaged(const std::vector<std::uint8_t>& 
 
 class PlayerFileDamageTest : public SaveTest {
  protected:
+  // The options are loaded into the global as the game does; the next test finds them as they were.
+  void SetUp() override {
+    SaveTest::SetUp();
+    m_Option = g_Option;
+  }
+  void TearDown() override {
+    g_Option = m_Option;
+    SaveTest::TearDown();
+  }
+
   void ClearReport() { ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1); }
   int ReportLines() {
     const std::string report = ReportText();
     return static_cast<int>(std::count(report.begin(), report.end(), '\n'));
   }
+
+ private:
+  cOption m_Option;
 };
 
 TEST_F(PlayerFileDamageTest, ADamagedFileIsReportedOnceAndClosesNothing) {

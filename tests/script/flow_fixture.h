@@ -20,6 +20,7 @@
 #include "project/system_data.h"
 #include "script/event_scripts.h"
 #include "script/flow_runtime.h"
+#include "tests/support/messages.h"
 
 namespace flowtest {
 
@@ -84,6 +85,8 @@ class FlowTest : public ::testing::Test {
     g_PlayScene = nullptr;
     m_Scene.reset();
     g_AnimeFrameLists.clear();
+    // A close that a checked failure posted belongs to this test: the next one counts its own.
+    TakeMainWindowMessages(WM_CLOSE);
   }
 
   // The stage's one character, with these flows, its runners built.

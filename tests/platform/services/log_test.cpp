@@ -157,6 +157,22 @@ TEST_F(LogTest, ReportAndLogLinesAreCutToTheLineBufferAtACharacterBoundary) {
   EXPECT_EQ(FormatString("%s%s", text.c_str(), text.c_str()).size(), 2 * text.size());
 }
 
+// Each cause its own once; a report log opened anew (a new run) hears of each again, and a log that
+// failed to open is no new log.
+TEST_F(LogTest, AOnceOnlyReportIsFirstOncePerReportLog) {
+  cReportOnce sword, lists;
+  EXPECT_TRUE(sword.First());
+  EXPECT_FALSE(sword.First());
+  EXPECT_TRUE(lists.First()) << "another cause";
+  EXPECT_FALSE(lists.First());
+  ASSERT_EQ(ReportLogOpen("missing\\Report_Game.txt"), 0);
+  EXPECT_FALSE(sword.First());
+  ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+  EXPECT_TRUE(sword.First());
+  EXPECT_FALSE(sword.First());
+  EXPECT_TRUE(lists.First());
+}
+
 TEST_F(LogTest, DebugLogIsOffUnlessEnabledAndItsFirstLineStartsTheFileAfresh) {
   WriteHostFile("EC_Game.txt", "from an earlier run\n");
   LogF("nothing %d", 1);

@@ -304,6 +304,15 @@ TEST_F(ThreadTest, ThreadSideCallsOutsideACThreadDoNothing) {
   EXPECT_FALSE(QuitRequested());
   EXPECT_EQ(GetThreadMessageWithin(0), std::nullopt);
   EXPECT_EQ(GetThreadMessage(), std::nullopt);
+  // A thread that takes a queue of its own as the window thread does, after the WM_QUIT that ended
+  // an earlier run of its loop.
+  cMessageQueue window;
+  window.BindToCurrentThread();
+  window.Post(HostMessage(WM_QUIT));
+  while (window.TryTake()) {
+  }
+  EXPECT_FALSE(QuitRequested());
+  window.UnbindFromCurrentThread();
 }
 
 }  // namespace
