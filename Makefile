@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # The build that `make play` runs and `make bench` measures: -O2 with line tables (-g1); the pixel
 # loops (platform/display, the frame conversion) are built at -O3 in every build type.
 BUILD_TYPE ?= RelWithDebInfo
-BENCHES := blit_bench frame_loop_bench present_bench mixer_bench effects_bench stage_draw_bench logic_step_bench stage_load_bench replay_bench code_bench
+BENCHES := blit_bench frame_loop_bench present_bench mixer_bench effects_bench stage_draw_bench logic_step_bench stage_load_bench save_bench replay_bench code_bench
 BENCH_TARGETS ?= $(BENCHES)
 BENCH_FLAGS ?=
 
