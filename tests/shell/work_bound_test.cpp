@@ -1,6 +1,7 @@
 // The bound that the tests put on their waits for a child: a child that waits for good is over at its
 // real-time bound; one that a crowded processor keeps waiting for its turn is not taken for a hang.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <atomic>
@@ -65,6 +66,38 @@ TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
   std::this_thread::sleep_for(realBound * 4 / 3);
   ASSERT_FALSE(crowded.WaitWithin(0).has_value()) << "the crowded child ended";
   EXPECT_FALSE(kept.Over()) << ProcessorMilliseconds(crowded.Pid()) << " ms of work";
+}
+
+TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) {
+  if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r"))
+    std::fclose(stat);
+  else
+    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  // Three threads of this process spinning on one processor: each waits two thirds of the time for
+  // its turn, together twice the time that passes.
+  const int cpu = FirstAllowedCpu();
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> spinners;
+  for (int i = 0; i < 3; ++i)
+    spinners.emplace_back([&stop, cpu] {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(cpu, &set);
+      pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+  const cWorkBound bound(getpid(), 1000000);
+  const auto start = std::chrono::steady_clock::now();
+  const int leftAtStart = bound.RealMillisecondsLeft();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const int leftAfter = bound.RealMillisecondsLeft();
+  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  stop = true;
+  for (std::thread& spinner : spinners) spinner.join();
+  // The time a thread is credited with on getting its turn may reach back a little before the bound.
+  constexpr int kSlackMs = 50;
+  EXPECT_LE(leftAfter, leftAtStart + kSlackMs) << passed.count() << " ms passed";
 }
 
 }  // namespace

@@ -69,13 +69,15 @@ cWorkBound::cWorkBound(pid_t pid, int workMs)
 
 std::int64_t cWorkBound::CrowdedMilliseconds() const {
   for (const auto& [tid, queued] : QueuedThreads(m_Pid)) m_QueuedSeen[tid] = queued;
-  std::int64_t total = 0;
+  // The longest wait of one thread, not their sum: threads wait for processors side by side, and a
+  // sum of several waits would move the bound away faster than time passes.
+  std::int64_t longest = 0;
   for (const auto& [tid, queued] : m_QueuedSeen) {
     // A thread number taken again by a later thread may read less than at the start: it counts nothing.
     const auto start = m_QueuedAtStart.find(tid);
-    total += std::max<std::int64_t>(queued - (start != m_QueuedAtStart.end() ? start->second : 0), 0);
+    longest = std::max(longest, queued - (start != m_QueuedAtStart.end() ? start->second : 0));
   }
-  return total / 1000000;
+  return longest / 1000000;
 }
 
 bool cWorkBound::Over() const {
