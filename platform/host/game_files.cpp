@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <system_error>
 
@@ -201,28 +201,21 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view name) {
   return std::all_of(middle.begin() + 1, middle.end(), hexDigit);
 }
 
-// The temporary files of the saves under way in this process. Making one, and clearing away stale
-// ones, happen under the lock, so a save on one thread never takes another's file from under it.
-struct sLiveTemporaries {
-  std::mutex mutex;
-  std::vector<fs::path> paths;
-};
-sLiveTemporaries& LiveTemporaries() {
-  static sLiveTemporaries s_Live;
-  return s_Live;
+// True when name, in the folder folderFd, is still a name of the file open as fd (the name itself,
+// no link followed): nobody removed it or put another file in its place since the file was opened.
+bool NameHolds(int folderFd, const char* name, int fd) {
+  struct stat named;
+  struct stat held;
+  return fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &held) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
-void ForgetTemporary(const fs::path& temporary) {
-  sLiveTemporaries& live = LiveTemporaries();
-  const std::lock_guard lock(live.mutex);
-  std::erase(live.paths, temporary);
-}
-
-// Removes the temporary files that saves of target killed before their rename left beside it, with
-// the live list locked. Only the names themselves go: a link is removed, never followed, and a
-// folder is never taken. A file that has other names was not left by a save (a save's file has
-// one), and is left as it is.
-void RemoveStaleTemporaries(const fs::path& target, const std::vector<fs::path>& live) {
+// Removes the temporary files that saves of target left when they were killed before their rename.
+// Every save holds its temporary file locked until its rename (CreateBeside), in whichever process
+// it runs, so a file is stale only when it can be locked at once; it is removed under that lock, and
+// only while its name still names it. Only what a save makes is taken, a regular file with one
+// name: a link (never followed), a folder, a file with other names and the rest stay as they are.
+void RemoveStaleTemporaries(const fs::path& target) {
   const fs::path folder = FolderOf(target.parent_path());
   const std::string name = target.filename().string();
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -233,13 +226,13 @@ void RemoveStaleTemporaries(const fs::path& target, const std::vector<fs::path>&
     return;
   }
   while (const dirent* entry = readdir(listing)) {
-    const std::string_view entryName = entry->d_name;
-    if (!IsTemporaryNameOf(entryName, name)) continue;
-    if (std::find(live.begin(), live.end(), target.parent_path() / entryName) != live.end()) continue;
+    if (!IsTemporaryNameOf(entry->d_name, name)) continue;
     struct stat info;
-    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) continue;
-    if (S_ISREG(info.st_mode) && info.st_nlink > 1) continue;
-    unlinkat(folderFd, entry->d_name, 0);
+    const int fd = KeepRegular(openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | kOpenFlags), info);
+    if (fd < 0) continue;
+    if (info.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 && NameHolds(folderFd, entry->d_name, fd))
+      unlinkat(folderFd, entry->d_name, 0);
+    close(fd);
   }
   closedir(listing);
 }
@@ -254,19 +247,38 @@ bool SyncFolder(const fs::path& folder) {
   return synced;
 }
 
-// A new, empty file beside target, made exclusively (nothing that exists is opened, a link neither)
-// and open for writing; its name in made. -1 when none could be made.
+// A new, empty file beside target, made exclusively (nothing that exists is opened, a link neither),
+// open for writing and locked; its name in made. The lock marks it as a live save's until it is
+// renamed or removed. A clean-up that opened it before the lock was taken may have removed it since:
+// then another name is tried. -1 when none could be made.
 int CreateBeside(const fs::path& target, fs::path& made) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     fs::path name = TemporaryName(target, attempt);
     const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    if (fd < 0) {
+      if (errno != EEXIST) return -1;
+      continue;
+    }
+    // On a file system that has no locks the file stays unlocked: no clean-up there takes any file.
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (locked && NameHolds(AT_FDCWD, name.c_str(), fd)) {
       made = std::move(name);
       return fd;
     }
-    if (errno != EEXIST) return -1;
+    close(fd);
   }
   return -1;
+}
+
+// Renames temporary over target while it still names the file open as fd, made and locked by
+// CreateBeside: what takes the target's place is that file, never one put under its name since.
+bool RenameHeld(int fd, const fs::path& temporary, const fs::path& target) {
+  return NameHolds(AT_FDCWD, temporary.c_str(), fd) && std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+// Removes temporary while it still names the file open as fd.
+void RemoveHeld(int fd, const fs::path& temporary) {
+  if (NameHolds(AT_FDCWD, temporary.c_str(), fd)) unlink(temporary.c_str());
 }
 
 // A new, empty file in target's place, open for writing: made beside it, then renamed over it, so
@@ -275,11 +287,12 @@ int ReplaceWithNewFile(const fs::path& target) {
   fs::path temporary;
   const int fd = CreateBeside(target, temporary);
   if (fd < 0) return -1;
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+  if (!RenameHeld(fd, temporary, target)) {
+    RemoveHeld(fd, temporary);
     close(fd);
     return -1;
   }
+  flock(fd, LOCK_UN);
   return fd;
 }
 
@@ -506,24 +519,32 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes) {
   return out;
 }
 
+void (*g_BeforeReplacementRename)() = nullptr;
+
 cGameFileReplacement::cGameFileReplacement(std::string_view path) {
   const std::optional<fs::path> host = ResolveGamePathForWrite(path);
   if (!host || !FolderWithinGame(host->parent_path())) return;
-  sLiveTemporaries& live = LiveTemporaries();
-  const std::lock_guard lock(live.mutex);
   // Saves killed before their rename left their files; each save of the name clears them away.
-  RemoveStaleTemporaries(*host, live.paths);
-  m_File.reset(OpenStream(CreateBeside(*host, m_Temporary), "wb"));
-  if (!m_File) return;
+  RemoveStaleTemporaries(*host);
+  m_Lock = CreateBeside(*host, m_Temporary);
+  if (m_Lock < 0) return;
+  // The stream writes through a descriptor of its own, so that it is closed, and its errors seen,
+  // while the lock stays until the rename.
+  m_File.reset(OpenStream(fcntl(m_Lock, F_DUPFD_CLOEXEC, 0), "wb"));
+  if (!m_File) {
+    RemoveHeld(m_Lock, m_Temporary);
+    close(m_Lock);
+    m_Lock = -1;
+    return;
+  }
   m_Target = *host;
-  live.paths.push_back(m_Temporary);
 }
 
 cGameFileReplacement::~cGameFileReplacement() {
-  if (!m_File) return;
+  if (m_Lock < 0) return;
   m_File.reset();
-  unlink(m_Temporary.c_str());
-  ForgetTemporary(m_Temporary);
+  RemoveHeld(m_Lock, m_Temporary);
+  close(m_Lock);
 }
 
 bool cGameFileReplacement::Commit() {
@@ -537,13 +558,15 @@ bool cGameFileReplacement::Commit() {
   // over another could bring the name back empty after a power cut.
   written = written && fsync(fileno(file)) == 0;
   written = std::fclose(file) == 0 && written;
-  bool committed = written && std::rename(m_Temporary.c_str(), m_Target.c_str()) == 0;
+  if (g_BeforeReplacementRename) g_BeforeReplacementRename();
+  bool committed = written && RenameHeld(m_Lock, m_Temporary, m_Target);
   if (committed) {
     committed = SyncFolder(m_Target.parent_path());
   } else {
-    unlink(m_Temporary.c_str());
+    RemoveHeld(m_Lock, m_Temporary);
   }
-  ForgetTemporary(m_Temporary);
+  close(m_Lock);
+  m_Lock = -1;
   return committed;
 }
 

@@ -70,10 +70,12 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
 // is replaced, and what it linked to stays as it was. The file reaches the disk before the rename,
 // and the rename before Commit returns, so that a power cut finds the old file or the new one.
 //
-// Making one clears away the temporary files that saves of the same target left when they were
-// killed before their rename ("NAME.tmp", "NAME.xxxxxxxx.tmp" with eight hex digits): the names
-// only, never a folder, never what a link leads to, never a file with other names, and never the
-// file of a replacement still open in this process.
+// A save holds its temporary file locked (flock) from its making until its rename, so that saves in
+// other processes, or other players on the same game folder, tell it from a stale one. Making one
+// clears away the temporary files that saves of the same target left when they were killed before
+// their rename ("NAME.tmp", "NAME.xxxxxxxx.tmp" with eight hex digits): only a regular file with one
+// name that nothing holds, and only its name; never a folder, a link or what it leads to, a file
+// with other names, or the file of a save under way.
 class cGameFileReplacement {
  public:
   explicit cGameFileReplacement(std::string_view path);
@@ -86,15 +88,22 @@ class cGameFileReplacement {
   std::FILE* File() const { return m_File.get(); }
   // Flushes the file to the disk, closes it and renames it over the target: true when all of it
   // worked. When any write to the file, the flush or the close failed, the temporary file is removed
-  // and the target is as it was. False too when the folder could not be flushed after the rename:
-  // the new file is in place, but may not survive a power cut.
+  // and the target is as it was; so too when the temporary name no longer names the file written
+  // (what was put there instead stays). False too when the folder could not be flushed after the
+  // rename: the new file is in place, but may not survive a power cut.
   bool Commit();
 
  private:
   GameFile m_File;
+  // The temporary file, open and locked until it is renamed or removed; -1 when there is none.
+  int m_Lock = -1;
   std::filesystem::path m_Temporary;
   std::filesystem::path m_Target;
 };
+
+// Run by Commit, when set, after the file reached the disk and before its rename: tests hold a save
+// there while another runs.
+extern void (*g_BeforeReplacementRename)();
 
 struct GameFileInfo {
   bool isDirectory = false;

@@ -1,7 +1,10 @@
 // Saves put in place whole or not at all: a write that failed part way, a save killed at any point,
 // and the temporary files that killed saves leave behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -87,12 +92,13 @@ TEST_F(GameFileReplacementTest, CommitRefusesAFileWhoseWritesFailed) {
 }
 
 // A save clears away the temporary names that saves of the same file left when killed before their
-// rename, and nothing else: not a folder, not another name's, not a name of another form, not what a
-// link leads to, and not a file that has other names.
+// rename, and nothing else: not a folder, not another name's, not a name of another form, not a link
+// nor what it leads to, not a file that has other names, and not a file that something holds locked
+// as a save under way holds its own.
 TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
   struct sEntry {
     const char* name;
-    enum { kFile, kFolder, kLinkToFile, kLinkToFolder, kHardLink } kind;
+    enum { kFile, kFolder, kLinkToFile, kLinkToFolder, kHardLink, kHeld } kind;
     bool removed;
   };
   const sEntry entries[] = {
@@ -109,8 +115,10 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
       {"Other.dat.tmp", sEntry::kFile, false},
       {"Slot.dat.tmp", sEntry::kFolder, false},
       {"Slot.dat.89abcdef.tmp", sEntry::kHardLink, false},
-      {"Story.dat.tmp", sEntry::kLinkToFile, true},
-      {"Story.dat.01234567.tmp", sEntry::kLinkToFolder, true},
+      {"Story.dat.tmp", sEntry::kLinkToFile, false},
+      {"Story.dat.01234567.tmp", sEntry::kLinkToFolder, false},
+      {"Story.dat.fedcba98.tmp", sEntry::kHeld, false},
+      {"Story.dat.76543210.tmp", sEntry::kFile, true},
       // A save whose own name has the temporary form keeps it.
       {"x.tmp", sEntry::kFile, false},
       {"x.tmp.tmp", sEntry::kFile, true},
@@ -118,6 +126,7 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
   const fs::path saves = m_Folder / "game/user_data";
   const fs::path outside = m_Folder / "outside";
   fs::create_directories(outside / "folder");
+  std::vector<int> held;
   for (const sEntry& e : entries) {
     const fs::path at = saves / e.name;
     const fs::path away = outside / e.name;
@@ -140,6 +149,11 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
         WriteHostFile(fs::path("outside") / e.name, "outside");
         fs::create_hard_link(away, at);
         break;
+      case sEntry::kHeld:
+        WriteHostFile(fs::path("game/user_data") / e.name, "held");
+        held.push_back(open(at.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(held.back(), LOCK_EX | LOCK_NB), 0);
+        break;
     }
   }
   for (const char* name : {"Option.dat", "Slot.dat", "Story.dat", "x.tmp"}) {
@@ -151,6 +165,7 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(fs::exists(fs::symlink_status(saves / e.name)), !e.removed);
   }
+  for (const int fd : held) close(fd);
   for (const char* name : {"Story.dat.tmp", "Slot.dat.89abcdef.tmp"})
     EXPECT_EQ(ReadHostFile(fs::path("outside") / name), "outside") << name;
   EXPECT_TRUE(fs::is_directory(outside / "folder"));
@@ -190,6 +205,22 @@ TEST_F(GameFileReplacementTest, ASaveUnderWayIsNotStale) {
     EXPECT_EQ(ReadHostFile(fs::path("game") / folder / "Option.dat"), "first");
     EXPECT_EQ(optionFiles(), std::vector<std::string>{"Option.dat"});
   }
+}
+
+// Commit puts in place the file it wrote, not whatever bears its temporary name by then (a file put
+// there by a save of another program that took the save's file for stale): the save fails, the target
+// keeps its bytes, and the other file stays where it was put.
+TEST_F(GameFileReplacementTest, ACommitRenamesOnlyTheFileItWrote) {
+  WriteHostFile("game/user_data/Option.dat", "old");
+  cGameFileReplacement replacement("user_data\\Option.dat");
+  ASSERT_NE(replacement.File(), nullptr);
+  std::fputs("new", replacement.File());
+  ASSERT_EQ(SaveFolder(), (std::vector<std::string>{"Option.dat", "Option.dat.tmp"}));
+  fs::remove(m_Folder / "game/user_data/Option.dat.tmp");
+  WriteHostFile("game/user_data/Option.dat.tmp", "another");
+  EXPECT_FALSE(replacement.Commit());
+  EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "old");
+  EXPECT_EQ(ReadHostFile("game/user_data/Option.dat.tmp"), "another");
 }
 
 // The bytes of save number k: its number first, then a pattern of its own, so that a file that
@@ -260,6 +291,154 @@ TEST_F(GameFileReplacementTest, ASaveKilledAtAnyPointLeavesTheOldFileOrTheNew) {
   }
   RecordProperty("kills that left a temporary file", leftBehind);
   munmap(started, sizeof(std::atomic<std::uint32_t>));
+}
+
+// A save of Option.dat as number k in a child process, held at a point of its course until the test
+// lets it go on: the child says it is there through one pipe and waits for a byte on the other. Its
+// exit code is 1 when Commit said the save was done, 0 when it said it failed.
+class cHeldSave {
+ public:
+  enum eHold { kMade, kWritten, kFlushed };  // after the temporary file is made, the write, the flush
+  static constexpr const char* kHoldNames[] = {"made", "written", "flushed"};
+
+  cHeldSave(std::uint32_t k, eHold hold) : m_Number(k) {
+    if (pipe2(m_Reached, O_CLOEXEC) != 0 || pipe2(m_Go, O_CLOEXEC) != 0) return;
+    m_Child = std::make_unique<cChildProcess>([this, k, hold] {
+      s_Held = this;
+      cGameFileReplacement replacement("user_data\\Option.dat");
+      if (!replacement.File()) return 3;
+      if (hold == kMade) Wait();
+      const std::string bytes = SaveImage(k);
+      if (std::fwrite(bytes.data(), 1, bytes.size(), replacement.File()) != bytes.size()) return 4;
+      if (hold == kWritten) Wait();
+      if (hold == kFlushed) g_BeforeReplacementRename = [] { s_Held->Wait(); };
+      return replacement.Commit() ? 1 : 0;
+    });
+    // The child's ends: the test sees the end of the pipe when the child ends before its hold.
+    close(m_Reached[1]);
+    close(m_Go[0]);
+    m_Reached[1] = m_Go[0] = -1;
+  }
+  ~cHeldSave() {
+    m_Child.reset();
+    for (const int fd : {m_Reached[0], m_Reached[1], m_Go[0], m_Go[1]})
+      if (fd >= 0) close(fd);
+  }
+
+  // True once the child is at its hold; false when it ended first or its work bound ran out.
+  bool Held() {
+    if (!m_Child || m_Child->Pid() <= 0) return false;
+    const cWorkBound bound(m_Child->Pid(), 5000);
+    pollfd reached{m_Reached[0], POLLIN, 0};
+    while (poll(&reached, 1, std::min(bound.RealMillisecondsLeft(), 100)) <= 0)
+      if (bound.Over()) return false;
+    char byte = 0;
+    return read(m_Reached[0], &byte, 1) == 1;
+  }
+  std::uint32_t Number() const { return m_Number; }
+  void GoOn() { static_cast<void>(write(m_Go[1], "g", 1)); }
+  void Kill() { kill(m_Child->Pid(), SIGKILL); }
+  std::optional<ChildEnd> End() const { return m_Child->WaitWithin(5000); }
+
+ private:
+  // In the child.
+  void Wait() {
+    char byte = 'h';
+    static_cast<void>(write(m_Reached[1], &byte, 1));
+    static_cast<void>(read(m_Go[0], &byte, 1));
+  }
+  static inline cHeldSave* s_Held = nullptr;  // the child's own, for the hold before the rename
+
+  std::uint32_t m_Number;
+  int m_Reached[2] = {-1, -1};
+  int m_Go[2] = {-1, -1};
+  std::unique_ptr<cChildProcess> m_Child;
+};
+
+// Two players save the options at once. The first is held at a point of its course (its temporary
+// file made, its bytes written, its flush done) while the second starts and reaches the same point;
+// then each goes on to its end, the first first or the second first, or one is killed where it is
+// held and the other goes on. Each save that finishes says it is done and its bytes land whole (the
+// last one's stay), and no temporary file of a finished save remains.
+TEST_F(GameFileReplacementTest, TwoProcessesSavingOneFileAtOnceBothLandWhole) {
+  enum eEnd { kFirstEndsFirst, kSecondEndsFirst, kFirstKilled, kSecondKilled };
+  const char* const endNames[] = {"the first ends first", "the second ends first", "the first killed",
+                                  "the second killed"};
+  // A save that says it is done is the file, whole, once it has ended.
+  const auto expectLanded = [this](const cHeldSave& save, const char* which) {
+    SCOPED_TRACE(which);
+    const std::optional<ChildEnd> end = save.End();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, 1) << "the save said it failed";
+    const std::string target = ReadHostFile("game/user_data/Option.dat");
+    EXPECT_EQ(SaveNumber(target), save.Number());
+    EXPECT_TRUE(target == SaveImage(save.Number())) << "torn";
+  };
+  for (const cHeldSave::eHold hold : {cHeldSave::kMade, cHeldSave::kWritten, cHeldSave::kFlushed}) {
+    for (const eEnd end : {kFirstEndsFirst, kSecondEndsFirst, kFirstKilled, kSecondKilled}) {
+      SCOPED_TRACE(std::string("held ") + cHeldSave::kHoldNames[hold] + ", " + endNames[end]);
+      // The save before them, which also clears away what a save killed in the last round left.
+      ASSERT_TRUE(Save("Option.dat", SaveImage(1)));
+      ASSERT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
+      cHeldSave first(2, hold);
+      ASSERT_TRUE(first.Held());
+      cHeldSave second(3, hold);
+      ASSERT_TRUE(second.Held());
+      const bool firstOn = end == kFirstEndsFirst || end == kSecondKilled;
+      cHeldSave& one = firstOn ? first : second;
+      cHeldSave& other = firstOn ? second : first;
+      const bool killed = end == kFirstKilled || end == kSecondKilled;
+      if (killed) {
+        other.Kill();
+        const std::optional<ChildEnd> otherEnd = other.End();
+        ASSERT_TRUE(otherEnd.has_value());
+        EXPECT_EQ(otherEnd->signal, SIGKILL);
+      }
+      one.GoOn();
+      expectLanded(one, "the save that went on first");
+      if (!killed) {
+        other.GoOn();
+        expectLanded(other, "the save that went on last");
+      }
+      // Only the killed save's temporary file may stay.
+      EXPECT_LE(SaveFolder().size(), killed ? 2u : 1u);
+    }
+  }
+}
+
+// Three players save the options at the same moment, again and again: every save says it is done,
+// the file each then reads is some save whole, and no temporary file remains.
+TEST_F(GameFileReplacementTest, ThreePlayersSavingAtOnceAllLandWhole) {
+  constexpr std::uint32_t kPlayers = 3;
+  constexpr std::uint32_t kSaves = 40;
+  int start[2];
+  ASSERT_EQ(pipe2(start, O_CLOEXEC), 0);
+  std::vector<std::unique_ptr<cChildProcess>> players;
+  for (std::uint32_t player = 1; player <= kPlayers; ++player) {
+    players.push_back(std::make_unique<cChildProcess>([this, &start, player] {
+      // All begin when the test closes its end of the pipe.
+      close(start[1]);
+      char byte = 0;
+      static_cast<void>(read(start[0], &byte, 1));
+      for (std::uint32_t k = player * 1000; k < player * 1000 + kSaves; ++k) {
+        if (!Save("Option.dat", SaveImage(k))) return 2;
+        const std::string target = ReadHostFile("game/user_data/Option.dat");
+        if (target != SaveImage(SaveNumber(target))) return 3;
+      }
+      return 0;
+    }));
+  }
+  close(start[0]);
+  close(start[1]);
+  for (const auto& player : players) {
+    const std::optional<ChildEnd> end = player->WaitWithin(10000);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->signal, 0);
+    EXPECT_EQ(end->code, 0) << "2: a save said it failed, 3: the file read was no save whole";
+  }
+  const std::string target = ReadHostFile("game/user_data/Option.dat");
+  EXPECT_TRUE(target == SaveImage(SaveNumber(target))) << "torn";
+  EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
 }
 
 }  // namespace
