@@ -63,6 +63,11 @@ void DrainSignalPipe() {
 
 void EndProcessNow(int code) { _exit(code); }
 
+void IgnoreFailedWriteSignals() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 std::string StopSignalName(int signal) {
   switch (signal) {
     case SIGTERM: return "SIGTERM";

@@ -1,7 +1,7 @@
 #pragma once
-// The ends of the process that come from outside it: SIGTERM, SIGHUP and SIGINT (the session ends, a
-// service manager or a user stops the game), and the end at once for what cannot wait for the
-// orderly close.
+// The process's signals, all set here: the stop signals that come from outside it (SIGTERM, SIGHUP,
+// SIGINT: the session ends, a service manager or a user stops the game), the signals of a failed
+// write, and the end at once for what cannot wait for the orderly close.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +12,12 @@
 // one-instance lock, the sound device, files). The logs write every line through, so nothing waits
 // in a buffer; stdio is not flushed, as a stream locked by a stuck thread would hold this end too.
 [[noreturn]] void EndProcessNow(int code);
+
+// SIGPIPE (a reader that went away: stderr piped to a log reader that died) and SIGXFSZ (a write past
+// the file-size limit) are ignored, so that such a write fails with EPIPE or EFBIG like any failed
+// write (a save shows its failure box, a log loses its line) instead of ending the process. Called
+// first in main. The player starts no other program, so none inherits them.
+void IgnoreFailedWriteSignals();
 
 // "SIGTERM", "SIGHUP", "SIGINT", or "signal N".
 std::string StopSignalName(int signal);
