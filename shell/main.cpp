@@ -148,6 +148,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
 
 int main(int argc, char** argv) {
   // First, before any thread or SDL starts: SDL leaves a signal that already has a handler alone.
+  IgnoreFailedWriteSignals();
   const std::unique_ptr<cStopSignalWatch> outsideEnds = WatchOutsideEnds();
   if (std::optional<int> early = PrepareRun(argc, argv)) return *early;
   // A headless run answers its boxes itself; a windowed one draws them.

@@ -43,5 +43,5 @@ void EndOnStopSignal(int signal, bool timedOut) {
 
 std::unique_ptr<cStopSignalWatch> WatchOutsideEnds() {
   SetDisplayLostHandler(EndOnDisplayLost);
-  return std::make_unique<cStopSignalWatch>(CloseOnStopSignal, EndOnStopSignal, kStopGraceMs);
+  return std::make_unique<cStopSignalWatch>(CloseOnStopSignal, EndOnStopSignal, kStopGraceMs, kStopRepeatMs);
 }

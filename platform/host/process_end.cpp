@@ -4,29 +4,44 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace {
 
-constexpr std::array<int, 2> kStopSignals = {SIGTERM, SIGHUP};
+constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGHUP, SIGINT};
 
 // The handler's only way out: a pipe made once and never closed, since a handler may still be
 // running on another thread while a watch ends.
 int s_SignalPipe[2] = {-1, -1};
 std::once_flag s_PipeMade;
-std::array<struct sigaction, kStopSignals.size()> s_Previous{};
+// What each stop signal had before the watch took it; none for one left as it was (ignored).
+std::array<std::optional<struct sigaction>, kStopSignals.size()> s_Previous{};
+
+// A signal as the handler heard it: when it came, not when the watch got round to it, so that a
+// busy watch does not take a repeat for another signal.
+struct SignalNote {
+  int signal;
+  std::int64_t arrivedNs;
+};
 
 void OnStopSignal(int signal) {
   const int saved = errno;
-  const auto byte = static_cast<unsigned char>(signal);
-  // The pipe does not block: a full one already holds more signals than the watch looks at.
-  [[maybe_unused]] const ssize_t written = write(s_SignalPipe[1], &byte, 1);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const SignalNote note{signal, static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec};
+  // Whole notes only: a pipe write of this size is never split. The pipe does not block: a full one
+  // already holds more signals than the watch looks at.
+  [[maybe_unused]] const ssize_t written = write(s_SignalPipe[1], &note, sizeof note);
   errno = saved;
 }
 
@@ -48,36 +63,49 @@ void DrainSignalPipe() {
 
 void EndProcessNow(int code) { _exit(code); }
 
+void IgnoreFailedWriteSignals() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 std::string StopSignalName(int signal) {
   switch (signal) {
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
     default: return "signal " + std::to_string(signal);
   }
 }
 
 int StopSignalExitCode(int signal) { return 128 + signal; }
 
-cStopSignalWatch::cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs)
-    : m_Close(std::move(close)), m_End(std::move(end)), m_GraceMs(graceMs) {
+cStopSignalWatch::cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs, std::uint32_t repeatMs)
+    : m_Close(std::move(close)), m_End(std::move(end)), m_GraceMs(graceMs), m_RepeatMs(repeatMs) {
   if (!MakeSignalPipe()) return;
   m_StopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_StopFd < 0) return;
   DrainSignalPipe();
-  // Installed before SDL starts: SDL leaves a signal that already has a handler to it (and keeps
-  // turning SIGINT into its quit event).
+  // Installed before SDL starts: SDL leaves a signal that already has a handler to it (and otherwise
+  // turns SIGINT and SIGTERM into its quit event).
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &action, &s_Previous[i]);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    s_Previous[i].reset();
+    struct sigaction found {};
+    // Whoever started the player ignored it on purpose (a background job, nohup).
+    if (sigaction(kStopSignals[i], nullptr, &found) != 0 || found.sa_handler == SIG_IGN) continue;
+    if (sigaction(kStopSignals[i], &action, nullptr) == 0) s_Previous[i] = found;
+  }
   m_Watching = true;
   m_Thread = std::thread([this] { Run(); });
 }
 
 cStopSignalWatch::~cStopSignalWatch() {
   if (m_Watching)
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &s_Previous[i], nullptr);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+      if (s_Previous[i]) sigaction(kStopSignals[i], &*s_Previous[i], nullptr);
   if (m_StopFd >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(m_StopFd, &one, sizeof one);
@@ -89,6 +117,8 @@ cStopSignalWatch::~cStopSignalWatch() {
 void cStopSignalWatch::Run() {
   using Clock = std::chrono::steady_clock;
   int first = 0;
+  std::int64_t lastArrivedNs = 0;
+  const std::int64_t repeatNs = static_cast<std::int64_t>(m_RepeatMs) * 1000000;
   Clock::time_point deadline;
   for (;;) {
     int timeoutMs = -1;
@@ -105,15 +135,21 @@ void cStopSignalWatch::Run() {
       m_End(first, true);
       return;
     }
-    unsigned char byte = 0;
-    if (read(s_SignalPipe[0], &byte, 1) != 1) continue;
+    SignalNote note{};
+    if (read(s_SignalPipe[0], &note, sizeof note) != sizeof note) continue;
     if (first == 0) {
-      first = byte;
+      first = note.signal;
+      lastArrivedNs = note.arrivedNs;
       deadline = Clock::now() + std::chrono::milliseconds(m_GraceMs);
       m_Close(first);
       continue;
     }
-    m_End(byte, false);
+    // Two threads may take signals at once and write their notes in either order.
+    if (note.signal == first && std::abs(note.arrivedNs - lastArrivedNs) < repeatNs) {
+      lastArrivedNs = std::max(lastArrivedNs, note.arrivedNs);
+      continue;
+    }
+    m_End(note.signal, false);
     return;
   }
 }

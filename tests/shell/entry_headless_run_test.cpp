@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -109,29 +110,80 @@ TEST_F(HeadlessRunTest, EscapeInTheInputScriptClosesInOrder) {
   ExpectStopOrder(trace);
 }
 
-// SIGTERM and SIGHUP (a service manager, the session's end) close a run in order, as Esc does: the
-// close comes from the signal, long before the frames asked for are done.
+// The stop signals (a service manager, the session's end, Ctrl-C) close a run in order, as Esc does:
+// the close comes from the signal, long before the frames asked for are done. A closing terminal's
+// SIGHUP twice is one close, and a SIGINT that the run was started with ignored (a background job)
+// stays ignored; another signal during the close ends the run at once.
 TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
   UseSampleGame();
-  for (const int signal : {SIGTERM, SIGHUP}) {
-    const std::string name = StopSignalName(signal);
-    SCOPED_TRACE(name);
+  struct SignalRun {
+    std::optional<int> exit;
+    std::vector<std::string> trace;
+    std::vector<std::string> heard;  // the report log's lines on stop signals
+  };
+  // The signals sent back to back once the first scene runs; held: while the player is stopped, so
+  // that all of them come before the close can end.
+  auto play = [&](const std::string& name, const std::vector<int>& signals, bool held, bool sigintIgnored) {
     const std::string trace = Trace((name + ".txt").c_str());
-    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace}, Env());
-    ASSERT_TRUE(player.Started());
-    // The game thread runs its first scene.
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace}, Env(), {}, {}, false,
+                          [sigintIgnored] {
+                            if (sigintIgnored) signal(SIGINT, SIG_IGN);
+                          });
+    SignalRun run;
+    EXPECT_TRUE(player.Started());
     const cWorkBound started = player.Work(20000);
     while (Find(Lines(trace), "scene switch 0 -> 0") < 0 && !started.Over())
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(player.Signal(signal));
-    EXPECT_EQ(player.Wait(), 0);
-    const std::vector<std::string> lines = Lines(trace);
-    const int heard = Find(lines, "signal " + name);
+    if (held) {
+      EXPECT_TRUE(player.Signal(SIGSTOP));
+    }
+    for (const int signal : signals) EXPECT_TRUE(player.Signal(signal));
+    if (held) {
+      EXPECT_TRUE(player.Signal(SIGCONT));
+    }
+    run.exit = player.Wait();
+    run.trace = Lines(trace);
+    for (const std::string& line : Lines(Game() / "Report_Game.txt"))
+      if (line.starts_with("App : SIG")) run.heard.push_back(line);
+    return run;
+  };
+
+  struct Case {
+    const char* name;
+    std::vector<int> signals;
+    bool held;
+    bool sigintIgnored;
+    int closes;  // the signal that closes the run
+  };
+  const Case cases[] = {
+      {"SIGTERM", {SIGTERM}, false, false, SIGTERM},
+      {"SIGHUP", {SIGHUP}, false, false, SIGHUP},
+      {"SIGINT", {SIGINT}, false, false, SIGINT},
+      {"SIGHUP twice", {SIGHUP, SIGHUP}, false, false, SIGHUP},
+      {"SIGINT ignored", {SIGINT, SIGTERM}, true, true, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SignalRun run = play(c.name, c.signals, c.held, c.sigintIgnored);
+    EXPECT_EQ(run.exit, 0);
+    const std::string name = StopSignalName(c.closes);
+    const int heard = Find(run.trace, "signal " + name);
     ASSERT_GE(heard, 0);
-    EXPECT_LT(heard, Find(lines, "stop music")) << "the close comes from the signal";
-    ExpectStopOrder(lines);
-    EXPECT_EQ(Count(Lines(Game() / "Report_Game.txt"), "App : " + name + "; the program closes"), 1);
+    EXPECT_LT(heard, Find(run.trace, "stop music")) << "the close comes from the signal";
+    ExpectStopOrder(run.trace);
+    EXPECT_EQ(run.heard, std::vector<std::string>{"App : " + name + "; the program closes"});
   }
+
+  // Two signals: the one heard first closes, the other ends the run at once. Both are pending when
+  // the held player goes on, so either may be heard first.
+  const SignalRun run = play("SIGHUP then SIGTERM", {SIGHUP, SIGTERM}, true, false);
+  ASSERT_TRUE(run.exit.has_value());
+  const int again = *run.exit == StopSignalExitCode(SIGHUP) ? SIGHUP : SIGTERM;
+  const std::string first = StopSignalName(again == SIGHUP ? SIGTERM : SIGHUP);
+  EXPECT_EQ(*run.exit, StopSignalExitCode(again));
+  EXPECT_EQ(run.heard, (std::vector<std::string>{"App : " + first + "; the program closes",
+                                                 "App : " + StopSignalName(again) + " again; the program ends"}));
+  EXPECT_GE(Find(run.trace, "signal " + StopSignalName(again) + " ends the program"), 0);
 }
 
 TEST_F(HeadlessRunTest, TheEditorHearsTheStartAndTheEndOfATestPlay) {

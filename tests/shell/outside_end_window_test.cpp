@@ -1,7 +1,8 @@
 // The ends that come to a player in a window from outside. The X server going away under it, with
 // the title up or with a box up that the game thread waits on, ends it at once with its report line:
 // no crash, no hang, and a new start on the same runtime folder is not refused. A stop signal that
-// the box keeps from closing the program ends it a few seconds later all the same.
+// the box keeps from closing the program ends it a few seconds later all the same; Ctrl-C closes it
+// in order, as in a headless run.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -120,6 +121,22 @@ TEST_F(OutsideEndWindowTest, AStopSignalThatABoxHoldsEndsThePlayerAFewSecondsLat
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{1, 4, 1}));
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{0, 4, 1}));
   ExpectANewStartRuns();
+}
+
+// SDL took SIGINT as its quit: the close came, but without its report line or the backstop.
+TEST_F(OutsideEndWindowTest, SigintClosesTheWindowedPlayerAsAStopSignal) {
+  if (!UseGame(false)) GTEST_SKIP() << "no sample game to play";
+  const std::string trace = (m_Folder / "trace.txt").string();
+  cPlayerProcess player(Game(), {"--trace", trace}, WindowEnv());
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(Shown(player, false)) << "no title came up";
+  ASSERT_TRUE(player.Signal(SIGINT));
+  ExpectEnded(player, 0, "App : SIGINT; the program closes");
+  const std::vector<std::string> lines = headless_run::Lines(trace);
+  const int heard = headless_run::Find(lines, "signal SIGINT");
+  EXPECT_GE(heard, 0);
+  EXPECT_LT(heard, headless_run::Find(lines, "stop music")) << "the close comes from the signal";
+  headless_run::ExpectStopOrder(lines);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,17 +25,19 @@ class cPlayerProcess {
   // Starts the player in folder with args; extra environment as NAME=VALUE pairs; its standard
   // output into stdoutFile and its standard error into stderrFile when they are named. With
   // dropRootRights a player started by root runs as kNobodyId, so that file permissions hold for it
-  // (it exits with kCannotDropRights when it cannot).
+  // (it exits with kCannotDropRights when it cannot). inChild runs in the child last, just before the
+  // player starts: what the player inherits from whoever starts it (limits, ignored signals, streams).
   cPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& args,
                  const std::vector<std::pair<std::string, std::string>>& env = {},
                  const std::filesystem::path& stdoutFile = {}, const std::filesystem::path& stderrFile = {},
-                 bool dropRootRights = false) {
+                 bool dropRootRights = false, const std::function<void()>& inChild = {}) {
     m_Pid = fork();
     if (m_Pid != 0) return;
     if (dropRootRights && !DropRootRights()) _exit(kCannotDropRights);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!stdoutFile.empty() && !std::freopen(stdoutFile.c_str(), "w", stdout)) _exit(126);
     if (!stderrFile.empty() && !std::freopen(stderrFile.c_str(), "w", stderr)) _exit(126);
+    if (inChild) inChild();
     std::vector<std::string> all = {PLAYER_BINARY, "-C", folder.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -5,8 +5,11 @@
 // refusal sound), and the files written before stay as they were, with nothing left beside them.
 // And the same files, with the launcher's and a replay's, written while each of their names, their
 // temporary names and the report log's are second names (hard links) of files outside the game.
+// And a replay saved under what the player inherits: a file-size limit, a standard error nobody reads.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -283,6 +286,77 @@ TEST_F(HardLinkRunTest, NoFileIsWrittenThroughASecondName) {
     fs::remove(Game() / "Report_Game.txt");
   }
   ExpectOutsideKept();
+}
+
+// A limit on the size of files (ulimit -f) makes a write past it fail, as a full disk does; a standard
+// error whose reader went away (2>&1 | head) makes a box's line fail. Neither may end the player (it
+// died of SIGXFSZ, 153, or SIGPIPE, 141): the replay that passes the limit is told with its box and
+// the program closes in order with the file before kept, the logs lose what passes it, and a box
+// told to nobody is answered all the same and the save goes on.
+TEST_F(SaveFailureRunTest, WritesThatFailByWhatThePlayerInheritsEndNothing) {
+  UseSampleGame();
+  struct Case {
+    const char* name;
+    rlim_t fileSizeLimit;
+    bool stderrClosed;
+    bool saved;
+    bool logsWhole;  // the trace and the report log stay within the limit
+  };
+  // The replay is 13 KiB; the trace and the report log of the run 2 KiB.
+  const Case cases[] = {
+      {"a file-size limit that the replay passes", 8192, false, false, true},
+      {"a file-size limit that the logs pass too", 64, false, false, false},
+      {"standard error a pipe nobody reads", RLIM_INFINITY, true, true, true},
+  };
+  const fs::path keys = m_Folder / "keys.txt";
+  std::ofstream(keys) << ReplayKeys();
+  const fs::path folder = Game() / "user_data" / "rpl4";
+  const fs::path replay = folder / "mine.rpl4_556";
+  const std::string before = "the replay before";
+  const std::string failure = "user_data\\rpl4\\mine.rpl4_556 の保存に失敗しました！";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(folder);
+    std::ofstream(replay, std::ios::binary | std::ios::trunc) << before;
+    const std::string trace = Trace((std::string(c.name) + ".txt").c_str());
+    cPlayerProcess player(Game(),
+                          {"--headless", "--seed", "7", "--frames", "230", "--input", keys.string(), "--answer",
+                           "save-replay=user_data\\rpl4\\mine.rpl4_556", "--trace", trace, "data\\stg4\\fall.stg4"},
+                          Env(), {}, c.stderrClosed ? fs::path() : m_Folder / "stderr.txt", false, [c] {
+                            const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+                            if (c.fileSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
+                            int ends[2];
+                            if (c.stderrClosed && pipe(ends) == 0) {
+                              dup2(ends[1], STDERR_FILENO);
+                              close(ends[0]);
+                              close(ends[1]);
+                            }
+                          });
+    ASSERT_TRUE(player.Started());
+    EXPECT_EQ(player.Wait(120), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"mine.rpl4_556"}) << "no temporary file left";
+    const std::string bytes = FileBytes(replay);
+    if (c.saved) {
+      EXPECT_TRUE(bytes.starts_with(std::string("\x2c\x02\0\0", 4))) << "a replay of this version";
+    } else {
+      EXPECT_EQ(bytes, before);
+    }
+    const std::vector<std::string> lines = Lines(trace);
+    const std::string report = FileBytes(Game() / "Report_Game.txt");
+    EXPECT_TRUE(report.starts_with("App : ver 556\n")) << report;
+    if (!c.logsWhole) {
+      EXPECT_LE(fs::file_size(trace), c.fileSizeLimit);
+      EXPECT_LE(report.size(), c.fileSizeLimit);
+      continue;
+    }
+    EXPECT_EQ(Count(lines, "box 保存先のファイル選択: user_data\\rpl4\\mine.rpl4_556 は既に存在します。"), 1)
+        << "asked before the file is replaced";
+    EXPECT_EQ(Count(lines, "box エラー: " + failure), c.saved ? 0 : 1);
+    EXPECT_EQ(report.find(failure) != std::string::npos, !c.saved) << report;
+    ExpectStopOrder(lines);
+  }
 }
 
 }  // namespace

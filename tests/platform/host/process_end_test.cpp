@@ -1,6 +1,7 @@
-// SIGTERM and SIGHUP heard off the signal handler: the first asks for the orderly close, another
-// ends the program at once, one left unanswered ends it once the grace is over, and a watch that ends
-// in time ends nothing and gives the signals back as it found them.
+// The stop signals heard off the signal handler: the first asks for the orderly close, another ends
+// the program at once (but not the same one again at once), one left unanswered ends it once the
+// grace is over, one ignored by whoever started the program stays ignored, and a watch that ends in
+// time ends nothing and gives the signals back as it found them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +23,9 @@ using WatchClock = std::chrono::steady_clock;
 
 // Longer than any test: the watch is ended before it runs out.
 constexpr std::uint32_t kNoGraceEnd = 600000;
+// The same signal again is a repeat: longer than any test. Or it is always another.
+constexpr std::uint32_t kAllRepeats = 600000;
+constexpr std::uint32_t kNoRepeats = 0;
 
 // What a watch did, in order, and when it last ended the program.
 class cWatchLog {
@@ -67,26 +71,40 @@ class cWatchLog {
 };
 
 TEST(StopSignalWatchTest, TheFirstSignalAsksForTheCloseAndAnotherEndsAtOnce) {
-  const std::array<std::pair<int, int>, 3> cases = {{{SIGTERM, SIGHUP}, {SIGHUP, SIGTERM}, {SIGTERM, SIGTERM}}};
-  for (const auto& [first, second] : cases) {
-    SCOPED_TRACE(StopSignalName(first) + " then " + StopSignalName(second));
+  struct Case {
+    std::vector<int> raised;
+    std::uint32_t repeatMs;
+    std::vector<std::string> done;
+  };
+  const Case cases[] = {
+      {{SIGTERM, SIGHUP}, kAllRepeats, {"close SIGTERM", "end SIGHUP again"}},
+      {{SIGHUP, SIGTERM}, kAllRepeats, {"close SIGHUP", "end SIGTERM again"}},
+      {{SIGINT, SIGHUP}, kAllRepeats, {"close SIGINT", "end SIGHUP again"}},
+      {{SIGHUP, SIGINT}, kAllRepeats, {"close SIGHUP", "end SIGINT again"}},
+      // A closing terminal's second SIGHUP is no other signal; what comes after it still is.
+      {{SIGHUP, SIGHUP, SIGHUP, SIGTERM}, kAllRepeats, {"close SIGHUP", "end SIGTERM again"}},
+      // The same signal once the moment of a repeat is over.
+      {{SIGTERM, SIGTERM}, kNoRepeats, {"close SIGTERM", "end SIGTERM again"}},
+  };
+  for (const Case& c : cases) {
+    std::string raised;
+    for (const int signal : c.raised) raised += StopSignalName(signal) + " ";
+    SCOPED_TRACE(raised);
     cWatchLog log;
-    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd);
+    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, c.repeatMs);
     // Without the watch the signal would end this test program.
     ASSERT_TRUE(watch.Watching());
-    raise(first);
-    ASSERT_TRUE(log.WaitFor(1));
-    raise(second);
-    ASSERT_TRUE(log.WaitFor(2));
-    EXPECT_EQ(log.Done(), (std::vector<std::string>{"close " + StopSignalName(first),
-                                                    "end " + StopSignalName(second) + " again"}));
+    // Each is handled before raise returns: the watch hears them in this order.
+    for (const int signal : c.raised) raise(signal);
+    ASSERT_TRUE(log.WaitFor(c.done.size()));
+    EXPECT_EQ(log.Done(), c.done);
   }
 }
 
 TEST(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
   constexpr std::uint32_t kGraceMs = 100;
   cWatchLog log;
-  cStopSignalWatch watch(log.Close(), log.End(), kGraceMs);
+  cStopSignalWatch watch(log.Close(), log.End(), kGraceMs, kAllRepeats);
   ASSERT_TRUE(watch.Watching());
   const WatchClock::time_point raised = WatchClock::now();
   raise(SIGHUP);
@@ -95,10 +113,37 @@ TEST(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
   EXPECT_GE(log.EndedAt() - raised, std::chrono::milliseconds(kGraceMs));
 }
 
+// A background job's SIGINT, SIGHUP under nohup: what was ignored when the program started is
+// neither heard nor taken, and stays ignored after the watch.
+TEST(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  struct Restore {
+    struct sigaction before {};
+    ~Restore() { sigaction(SIGINT, &before, nullptr); }
+  } restore;
+  struct sigaction ignore {};
+  struct sigaction now {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGINT, &ignore, &restore.before), 0);
+  cWatchLog log;
+  {
+    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, kNoRepeats);
+    ASSERT_TRUE(watch.Watching());
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    // Heard in order: a SIGINT heard would come before the SIGTERM.
+    raise(SIGINT);
+    raise(SIGTERM);
+    ASSERT_TRUE(log.WaitFor(1));
+  }
+  EXPECT_EQ(log.Done(), std::vector<std::string>{"close SIGTERM"});
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
 TEST(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {
-  const std::array<int, 2> signals = {SIGTERM, SIGHUP};
+  const std::array<int, 3> signals = {SIGTERM, SIGHUP, SIGINT};
   auto handlers = [&] {
-    std::array<void (*)(int), 2> found{};
+    std::array<void (*)(int), 3> found{};
     for (std::size_t i = 0; i < signals.size(); ++i) {
       struct sigaction now {};
       sigaction(signals[i], nullptr, &now);
@@ -109,7 +154,7 @@ TEST(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack)
   const auto before = handlers();
   cWatchLog log;
   {
-    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd);
+    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, kNoRepeats);
     ASSERT_TRUE(watch.Watching());
     for (void (*h)(int) : handlers()) EXPECT_NE(h, SIG_DFL);
     raise(SIGTERM);
