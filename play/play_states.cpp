@@ -51,7 +51,6 @@ constexpr std::int32_t kDigitSize = 32;
 constexpr std::int32_t kDigitRow = 128;
 
 // Header flags of the banners and the result.
-constexpr auto kStageNumberBanner = static_cast<StageField>(31);
 constexpr auto kClearBannerShown = static_cast<StageField>(33);
 constexpr auto kGameOverBannerShown = static_cast<StageField>(34);
 

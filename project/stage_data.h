@@ -46,6 +46,7 @@ enum StageField : int {
   kDrawByPriority = 26,  // objects drawn by their drawing priorities, else in a fixed order by kind
   kStatusBarShown = 29,
   kClearResultEndsByItself = 30,
+  kStageNumberBanner = 31,  // "STAGE" and the stage's number within its chain
   kStartBanner = 32,
   // The hit boxes: main and first secondary boxes of heroes and of the other characters, each as
   // width and height, walking then flying, with their placements and overlay settings.

@@ -38,7 +38,8 @@ enum SampleCharaChip : std::int32_t {
   kCharaSaucer = 9,  // a flying saucer with a glass dome
   kCharaGoal = 10,    // the goal flag
   kCharaKing = 11,    // the king at the end of the castle
-  kSampleCharaChips = 12,
+  kCharaSwitch = 12,  // a red push button on a plate: the switches that count and score
+  kSampleCharaChips = 13,
 };
 
 // bmp\Item.bmp: chip n at 64-dot column n / 15 (two frames side by side), row n % 15.

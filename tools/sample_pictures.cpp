@@ -145,14 +145,15 @@ cCanvas SymbolPicture() {
   return canvas;
 }
 
-// Banners: stage (0, 0), replay (0, 32), clear (0, 64), game over (0, 96, 144 wide); digits of
-// 32 x 32 on row 128 (stage number) and row 160 (time left).
+// Banners: stage (0, 0), start (160, 0, 80 wide), replay (0, 32), clear (0, 64), game over (0, 96,
+// 144 wide); digits of 32 x 32 on row 128 (stage number) and row 160 (time left).
 cCanvas WordPicture() {
   cCanvas canvas(320, 192);
   const auto banner = [&](int y, int w, const char* text, std::uint8_t colour) {
     canvas.TextCentred(w / 2, y + 5, text, colour, 3, kInkBlack);
   };
   banner(0, 128, "STAGE", kInkWhite);
+  canvas.TextCentred(160 + 40, 5, "GO!", kInkYellow, 3, kInkBlack);
   banner(32, 128, "REPLAY", kInkSkyLight);
   banner(64, 128, "CLEAR!", kInkYellow);
   // The two words closer than a space apart, so that the banner fits its 144 dots.

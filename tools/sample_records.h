@@ -17,6 +17,7 @@ enum SampleBlock : std::int16_t {
   kBlockStone = 5,
   kBlockWood = 6,
   kBlockSpikes = 7,
+  // A pennant on its pole: a decoration no stage places, since one before a goal read as the goal.
   kBlockPoleTop = 8,
   kBlockPole = 9,
   kBlockBush = 10,

@@ -124,6 +124,7 @@ void DrawCharacterFrame(cCanvas& c, int row, int frame, int x, int y) {
     case kCharaSaucer: DrawSaucer(c, x, y, frame); break;
     case kCharaGoal: DrawGoalFlag(c, x, y, frame % 2); break;
     case kCharaKing: DrawTalker(c, x, y, frame, kInkRed, kInkGold); break;
+    case kCharaSwitch: DrawSwitch(c, x, y, frame); break;
     default: break;
   }
 }

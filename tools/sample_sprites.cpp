@@ -182,6 +182,21 @@ void DrawSignPost(cCanvas& canvas, int x, int y, int frame) {
   canvas.Text(x + 13, y + 8 - (frame == 1 ? 1 : 0), "!", kInkYellow);
 }
 
+void DrawSwitch(cCanvas& canvas, int x, int y, int frame) {
+  const Pen pen{canvas, x, y, 1};
+  // The button's dome, its rim and a shine, standing in a collar on the plate.
+  pen.Ellipse(16, 19, 9, 8, kInkRedDark);
+  pen.Ellipse(16, 18, 8, 7, kInkRed);
+  pen.Rect(11, 14, 3, 2, frame % 2 == 1 ? kInkYellow : kInkWhite);
+  pen.Rect(6, 21, 20, 4, kInkGreyDark);
+  pen.Rect(7, 22, 18, 2, kInkGrey);
+  // The plate, bolted at its ends.
+  pen.Rect(1, 25, 30, 7, kInkGreyDark);
+  pen.Rect(2, 26, 28, 4, kInkGreyLight);
+  pen.Rect(4, 27, 2, 2, kInkGreyDark);
+  pen.Rect(26, 27, 2, 2, kInkGreyDark);
+}
+
 void DrawCoin(cCanvas& canvas, int x, int y, int size, int frame) {
   const int r = size / 2 - 1;
   const int cx = x + size / 2, cy = y + size / 2;

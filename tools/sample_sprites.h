@@ -18,6 +18,8 @@ void DrawCannon(cCanvas& canvas, int x, int y, int frame);
 void DrawSaucer(cCanvas& canvas, int x, int y, int frame);
 // The sign-post character that shows the message.
 void DrawSignPost(cCanvas& canvas, int x, int y, int frame);
+// A switch: a red push button on a grey plate; frames 1 and 3 catch the light.
+void DrawSwitch(cCanvas& canvas, int x, int y, int frame);
 // A villager who talks: a robe of one colour, and a beard (white), a beard and a king's crown (gold)
 // or a wide hat (any other colour).
 void DrawTalker(cCanvas& canvas, int x, int y, int frame, std::uint8_t robe, std::uint8_t extra);

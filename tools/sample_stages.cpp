@@ -13,23 +13,23 @@
 namespace {
 
 // One letter per map cell: # ground with grass, = ground, B brick, ? question block, S stone,
-// - wooden platform, ^ spikes, F flag top, | pole, w bush, f flower, C castle wall, V its dark
-// foundation, W the goal's wall; o coin, L extra life, G goal flag (an item), * gem; H the hero,
-// e walker, b flyer, M lift, I sign-post, t switch, k switch by code, D door, K elder, T guide,
-// g goal flag (a character), Q the king; P the shooting hero, 1..6 the turrets; A the presenter,
-// x the walker whose hits sparkle; U wings, m mask, s shell, J showman; R the hero the scroll
-// carries, a the cannon, u the saucer.
+// - wooden platform, ^ spikes, w bush, f flower, C castle wall, V its dark foundation, W the goal's
+// wall; o coin, L extra life, G goal flag (an item), * gem; H the hero, e walker, b flyer, M lift,
+// I sign-post, t switch, k switch by code, D door, K elder, T guide, g goal flag (a character),
+// Q the king; P the shooting hero, 1..6 the turrets; A the presenter, x the walker whose hits
+// sparkle; U wings, m mask, s shell, J showman; R the hero the scroll carries, a the cannon, u the
+// saucer.
 //
 // A goal of the story and the challenges stands before a wall of the goal's that reaches the top of
 // the stage (or before the castle's own wall): a hero who jumps over the goal meets the wall and
-// drops onto it. Spikes stand on a row of ground and the castle on a dark foundation: the bottom
-// row, where the player writes its hints in white, stays dark under them.
+// drops onto it; nothing before a goal looks like one. On these stages no enemy reaches a hero who
+// stands still at the start. Spikes stand on a row of ground and the castle on a dark foundation:
+// the bottom row, where the player writes its hints in white, stays dark under them.
 
 // Header fields this file sets beyond those the stage header names.
 constexpr auto kTimeLimitOn = static_cast<StageField>(13);
 constexpr auto kTimeLimitSeconds = static_cast<StageField>(14);
 constexpr auto kScrollModeX = static_cast<StageField>(16);
-constexpr auto kStageNumberBanner = static_cast<StageField>(31);
 constexpr auto kShotBoxOverlayMode = static_cast<StageField>(53);
 constexpr auto kShotBoxOverlayColour = static_cast<StageField>(57);
 // A box overlay display mode (1 fills the box), and colour numbers: group n of the palette's eight
@@ -62,6 +62,11 @@ void ScrollingStage(cStageData& stage) {
   stage.SetField(kShotBoxOverlayColour, kOverlayRed);
 }
 
+// The banner's number counts the stages of a chain, 1 for every stage the world map starts, so only
+// the meadow's first half is the stage the map numbers: the other stages of the story greet the
+// hero with the start banner alone.
+void StartBannerAlone(cStageData& stage) { stage.SetField(kStageNumberBanner, 0); }
+
 void Place(cStageData& stage, char c, int x, int y) {
   switch (c) {
     case '#': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockGroundTop, x, y)); break;
@@ -71,8 +76,6 @@ void Place(cStageData& stage, char c, int x, int y) {
     case 'S': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockStone, x, y)); break;
     case '-': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockWood, x, y)); break;
     case '^': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockSpikes, x, y)); break;
-    case 'F': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockPoleTop, x, y)); break;
-    case '|': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockPole, x, y)); break;
     case 'w': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockBush, x, y)); break;
     case 'f': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockFlower, x, y)); break;
     case 'C': stage.m_PlacedBlocks.push_back(PlacedBlock(kBlockCastle, x, y)); break;
@@ -180,17 +183,18 @@ const std::vector<StagePlan>& Plans() {
            "                            W ",
            "               b            W ",
            "         o o o              W ",
-           "                        F   W ",
-           "        BB?BB           |   W ",
-           "                        |   W ",
-           "                    SS  |   W ",
-           "                   SSS  |   W ",
-           " H  S e     e     SSSS  |  GW ",
+           "                            W ",
+           "        BB?BB               W ",
+           "                            W ",
+           "                    SS      W ",
+           "                   SSS      W ",
+           " H  S e     e     SSSS     GW ",
            "##############################",
            "==============================",
            "==============================",
            "==============================",
-       }},
+       },
+       StartBannerAlone},
       {kStageHills, 300, "2 おかのうえ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                                      W ",
@@ -198,18 +202,20 @@ const std::vector<StagePlan>& Plans() {
            "                         b            W ",
            "                                      W ",
            "             o o           o o        W ",
-           "            -----         -----    F  W ",
-           "                                   |  W ",
-           "       ?          o o              |  W ",
-           "                 -----      e      |  W ",
-           "             e            #####    |  W ",
-           " H    w         e        ######  e | GW ",
+           "            -----         -----       W ",
+           "                                      W ",
+           "       ?          o o                 W ",
+           "                 -----      e         W ",
+           "             e            #####       W ",
+           " H    w         e        ######  e   GW ",
            "###########   ###############  #########",
            "===========   ===============  =========",
            "===========^^^===============^^=========",
            "========================================",
-       }},
-      // The castle ends the story: the king waits against its far wall.
+       },
+       StartBannerAlone},
+      // The castle ends the story: the king waits against its far wall. A block keeps the first walker
+      // from a hero who stands at the start.
       {kStageCastle, 300, "3 おしろ", kMusicCastle, "bmp\\back\\Castle.bmp", nullptr,
        {
            "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC",
@@ -220,14 +226,15 @@ const std::vector<StagePlan>& Plans() {
            "C                     *        C",
            "C    ?              CCCCC      C",
            "C                              C",
-           "C                          F   C",
-           "C            e    e        |   C",
-           "C H   e     CCC  CCC    e  |  QC",
+           "C                              C",
+           "C            e    e            C",
+           "C H C e     CCC  CCC    e     QC",
            "CCCCCCCCC  CCCCCCCCCC  CCCCCCCCC",
            "CCCCCCCCC^^CCCCCCCCCC^^CCCCCCCCC",
            "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV",
            "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV",
-       }},
+       },
+       StartBannerAlone},
       {"data\\stg4\\c01-1.stg4", 60, "チャレンジ1 コインあつめ", kMusicChallenge, "bmp\\back\\Sky.bmp", nullptr,
        {
            "                  W ",
@@ -511,12 +518,12 @@ const std::vector<StagePlan>& Plans() {
            "                                                            ",
            "                                         u                  ",
            "                                                            ",
-           "                                                       F    ",
-           "                     a       a                         |    ",
-           "                     --      --                        |    ",
-           "         o o o            o                            |    ",
-           "                                                       |    ",
-           "  R                       S                  S e *  S  | g  ",
+           "                                                            ",
+           "                     a       a                              ",
+           "                     --      --                             ",
+           "         o o o            o                                 ",
+           "                                                            ",
+           "  R                       S                  S e *  S    g  ",
            "###############################?????##  ####################",
            "===============================     ==  ====================",
            "===============================     ==  ====================",

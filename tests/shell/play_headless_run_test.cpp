@@ -145,17 +145,26 @@ TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
   for (const StateLine& l : lines) ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
 }
 
-// The chain starts the second half at once after the first half's tally: a newcomer who stands
-// there without a key keeps every HP, and stays where the stage put him. Play begins about frame
-// 170; the first walker used to reach him three seconds later and kill him within five.
-TEST_F(PlayRunTest, TheSecondStageLetsTheHeroStandAtItsStartInPeace) {
+// A newcomer who stands at a stage's start without a key keeps every HP, and stays where the stage
+// put him: on the meadow's second half, which the chain starts at once after the first half's
+// tally, and for twenty seconds on the castle, the story's last stage. Play begins about frame 90;
+// the first walker used to reach him three to four seconds later and kill him, every retry.
+TEST_F(PlayRunTest, TheStoryLetsTheHeroStandAtItsStartsInPeace) {
   UseSampleGame();
-  ASSERT_EQ(Run({"--headless", "--frames", "900", "data\\stg4\\w01-2.stg4", "--trace", Trace(), "--trace-state"}), 0);
-  const std::vector<StateLine> lines = StateLines(Lines(Trace()));
-  ASSERT_EQ(lines.size(), 900u);
-  for (const StateLine& l : lines) {
-    ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
-    ASSERT_EQ(l.x1, lines.front().x1) << "frame " << l.frame;
+  struct Case {
+    const char* stage;
+    unsigned frames;
+  };
+  for (const Case& c : {Case{"data\\stg4\\w01-2.stg4", 900}, Case{"data\\stg4\\w03.stg4", 1300}}) {
+    SCOPED_TRACE(c.stage);
+    ASSERT_EQ(Run({"--headless", "--frames", std::to_string(c.frames), c.stage, "--trace", Trace(), "--trace-state"}),
+              0);
+    const std::vector<StateLine> lines = StateLines(Lines(Trace()));
+    ASSERT_EQ(lines.size(), c.frames);
+    for (const StateLine& l : lines) {
+      ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
+      ASSERT_EQ(l.x1, lines.front().x1) << "frame " << l.frame;
+    }
   }
 }
 

@@ -58,7 +58,7 @@ std::string FirstRunKeys() {
   keys.Press(390, "UP").Press(400, "UP").Press(kStageDecide, "Z");
   // Both halves of the meadow: run right, jumping, to each goal flag; then leave the result.
   const int run = kStageDecide + 248;
-  // The second goal is reached near frame run + 850: every key is let go before the map comes.
+  // The second goal is reached near frame run + 810: every key is let go before the map comes.
   for (int f = run; f < run + 880; f += 40) keys.Line(f, "RIGHT").Line(f + 20, "RIGHT Z").Line(f + 34, "RIGHT");
   keys.Line(run + 880, "");
   keys.Press(run + 1000, "Z");
@@ -189,7 +189,8 @@ bool WindowColour(std::uint32_t pixel) { return pixel == kWindowBlue || pixel ==
 TEST_F(StoryRunTest, TheCastleShowsTheEndingAndItsClearIsSaved) {
   UseSampleGame();
   constexpr int kCastleClear = 3;
-  // Play begins about frame 260; the king is reached about frame 570.
+  // Play begins about frame 180 (the hero stands at the start, where nothing reaches him, until
+  // kPlay); the king is reached about frame 570.
   constexpr int kPlay = 300, kAtTheKing = 600, kThanked = 640, kLeaveResult = 740, kMapShown = 820;
   const fs::path before = fs::current_path();
   fs::current_path(Game());

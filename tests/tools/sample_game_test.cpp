@@ -253,6 +253,45 @@ TEST_F(SampleGameTest, EveryStageTheGameStartsExists) {
   EXPECT_TRUE(GameFileExists("data\\stg4\\w01-2.stg4"));
 }
 
+// The stage banner's number counts the stages of a chain from 1 wherever the world map starts one
+// (the chain goes on from a name with "-1." to "-2." and so on): a story stage shows the number
+// only where it is the one the map's caption gives the stage.
+TEST_F(SampleGameTest, TheStoryStagesBannersAgreeWithTheMap) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  cWorldMap map;
+  ASSERT_EQ(map.LoadWorldMap(ProjectPathTable[kPathWorldMap].c_str()), 1);
+  int stages = 0, numbered = 0;
+  for (const cWorldEvent& event : map.m_Events)
+    for (const cWorldEventItem& item : event.m_Items) {
+      if (item.m_Kind != kWorldEntryStage) continue;
+      // The caption's first digits (a Shift-JIS trail byte is never a digit).
+      const std::string& caption = item.m_Caption;
+      const std::size_t first = caption.find_first_of("0123456789");
+      ASSERT_NE(first, std::string::npos) << item.m_StageName;
+      const int number = std::stoi(caption.substr(first));
+      for (int index = 1;; ++index) {
+        std::string name = item.m_StageName;
+        const std::size_t chain = name.find("-1.");
+        if (index > 1 && chain == std::string::npos) break;
+        if (index > 1) name.replace(chain, 3, "-" + std::to_string(index) + ".");
+        if (!GameFileExists(name)) break;
+        cStageData stage;
+        cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+        ASSERT_EQ(stage.LoadFile(name.c_str()), 1) << name;
+        ++stages;
+        if (stage.Field(kStageNumberBanner) == 0) continue;
+        ++numbered;
+        EXPECT_EQ(index, number) << name << " shows STAGE " << index;
+      }
+    }
+  EXPECT_GE(stages, 5) << "the meadow's two halves and the hills, the castle twice";
+  EXPECT_GE(numbered, 1);
+  EXPECT_EQ(NewReportLines(), "");
+}
+
 // The scale measurements' stage: the same pattern at any size, read back as the player reads it;
 // a size its pattern does not fit is refused.
 TEST_F(SampleGameTest, TheScaleStageKeepsItsPatternAtEverySize) {
