@@ -75,8 +75,8 @@ void GrantExtraLives(cPlayScene* scene, std::int32_t oldSum, std::int32_t newSum
     if (scene == nullptr) continue;
     // A close ended the message (and went on): no further life.
     if (!ShowExtraLifeMessage(*scene)) return;
-    // The next life waits until the player is back; the thread's messages are the game loop's to
-    // act on.
+    // The next life waits until the player is back. A WM_QUIT taken here comes only once the close
+    // has begun, which ends the wait too, and the quit is asked for again until the thread ends.
     while (g_AppActive.load() == 0 && !MessageShutdownBegun()) IdleWithoutFrame(kIdleWaitMs);
   }
 }
