@@ -65,7 +65,7 @@ class cPauseLoop {
       if (DrainMessages() || MessageShutdownBegun()) return;
       // Inactive, or a headless run whose frames are all shown: no frame is drawn or counted.
       if (g_AppActive.load() == 0 || FrameBudgetSpent()) {
-        if (auto msg = GetThreadMessageWithin(kInactiveWaitMs); msg && msg->message == WM_QUIT) return;
+        if (auto msg = IdleWithoutFrame(kInactiveWaitMs); msg && msg->message == WM_QUIT) return;
         continue;
       }
       if (m_Scene.m_CloseRequested.load() != 0) {
@@ -141,16 +141,21 @@ std::uint32_t PauseThreadProc(void* arg) {
 }
 
 void RunPause(cPlayScene& scene, bool postStartMessage) {
-  if (scene.m_CloseRequested.load() != 0 || MessageShutdownBegun()) return;
-  // Before the thread can present: the trace brackets the frames it draws.
-  Trace(FormatString("pause %d", static_cast<int>(scene.m_PauseRequest.m_PauseKind)));
-  if (!thPause.Start(PauseThreadProc, &scene)) {
-    ReportLog("thPause : not started");
-    return;
+  if (MessageShutdownBegun()) return;
+  if (scene.m_CloseRequested.load() == 0) {
+    // Before the thread can present: the trace brackets the frames it draws.
+    Trace(FormatString("pause %d", static_cast<int>(scene.m_PauseRequest.m_PauseKind)));
+    if (!thPause.Start(PauseThreadProc, &scene)) {
+      ReportLog("thPause : not started");
+      return;
+    }
+    if (postStartMessage) PostThreadMessageWithin(thPause, kPauseStartMessage, kStartMessageTimeoutMs);
+    thPause.Wait();
+    Trace("pause end");
   }
-  if (postStartMessage) PostThreadMessageWithin(thPause, kPauseStartMessage, kStartMessageTimeoutMs);
-  thPause.Wait();
-  Trace("pause end");
+  // The close that ended the wait (or came before it) goes on at once: the next frame would post it
+  // again, but no frame runs while the program is inactive.
+  if (scene.m_CloseRequested.load() != 0) PostMainWindowMessage(WM_CLOSE, 0, 0);
 }
 
 void AttachCloseRoad(cPlayScene& scene) {

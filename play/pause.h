@@ -43,6 +43,7 @@ std::uint32_t PauseThreadProc(void* arg);
 
 // Runs the play scene's filled m_PauseRequest to its end while the game logic stands still (the
 // screen kept alive); postStartMessage: the message and extra-life callers' thread message 0x8000.
+// When a close ended the wait, or had come before it, the close is posted again on return.
 void RunPause(cPlayScene& scene, bool postStartMessage);
 
 // The window thread's close reaches the play scene while it exists: it marks m_CloseRequested so

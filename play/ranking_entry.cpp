@@ -94,7 +94,7 @@ void ShowRankingScreen(cPlayScene& scene) {
       continue;
     }
     if (g_AppActive.load() == 0 || FrameBudgetSpent() || MessageShutdownBegun()) {
-      if (auto msg = GetThreadMessageWithin(kIdleWaitMs); msg && msg->message == WM_QUIT) return;
+      if (auto msg = IdleWithoutFrame(kIdleWaitMs); msg && msg->message == WM_QUIT) return;
       continue;
     }
     if (!RankingFrame(scene, mode)) return;

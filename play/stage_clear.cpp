@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "platform/audio/sound_effects.h"
-#include "platform/host/clock.h"
 #include "platform/host/message_queue.h"
 #include "platform/services/boxes.h"
 #include "platform/services/format.h"
@@ -25,6 +24,7 @@
 #include "project/system_data.h"
 #include "project/world_map.h"
 #include "shell/app_state.h"
+#include "shell/headless.h"
 #include "shell/menu_cursor.h"
 #include "shell/ranking.h"
 #include "shell/scene_manager.h"
@@ -35,6 +35,8 @@ namespace {
 constexpr std::int32_t kSoundExtraLife = 15;
 // Frames the extra-life mark holds the game.
 constexpr std::int32_t kExtraLifeFrames = 30;
+// While the program is inactive between two lives the thread waits on its queue this long at a time.
+constexpr std::uint32_t kIdleWaitMs = 2;
 // The stage stores the heroes' status into the progress record when it is cleared.
 constexpr auto kStoreStatusAtClear = static_cast<StageField>(28);
 // What a world-map entry does after its stage is cleared (AfterClearLabels).
@@ -71,12 +73,11 @@ void GrantExtraLives(cPlayScene* scene, std::int32_t oldSum, std::int32_t newSum
     if (save.m_Lives < kMaxLives) ++save.m_Lives;
     PlaySE(kSoundExtraLife);
     if (scene == nullptr) continue;
-    if (!ShowExtraLifeMessage(*scene)) {
-      PostMainWindowMessage(WM_CLOSE, 0, 0);
-      return;
-    }
-    // The next life waits until the player is back.
-    while (g_AppActive.load() == 0 && !MessageShutdownBegun()) SleepMs(1);
+    // A close ended the message (and went on): no further life.
+    if (!ShowExtraLifeMessage(*scene)) return;
+    // The next life waits until the player is back. A WM_QUIT taken here comes only once the close
+    // has begun, which ends the wait too, and the quit is asked for again until the thread ends.
+    while (g_AppActive.load() == 0 && !MessageShutdownBegun()) IdleWithoutFrame(kIdleWaitMs);
   }
 }
 

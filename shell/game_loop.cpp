@@ -44,7 +44,7 @@ std::uint32_t GameLoop(void*) {
     }
     // Once the close has begun no frame is worth running: the quit request is on its way.
     if (g_AppActive.load() == 0 || FrameBudgetSpent() || MessageShutdownBegun()) {
-      if (auto msg = GetThreadMessageWithin(kIdleWaitMs); msg && IsQuit(*msg)) return 1;
+      if (auto msg = IdleWithoutFrame(kIdleWaitMs); msg && IsQuit(*msg)) return 1;
       continue;
     }
     cHeadlessFrame frame;

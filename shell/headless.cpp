@@ -17,6 +17,7 @@
 #include "platform/host/text_codec.h"
 #include "platform/host/trace.h"
 #include "platform/services/format.h"
+#include "platform/services/thread.h"
 #include "platform/ui/dialog_loop.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/window.h"
@@ -125,6 +126,11 @@ void SettleWindowThread() {
 }
 
 bool HeadlessFrameRunning() { return s_FrameRunning.load(); }
+
+std::optional<HostMessage> IdleWithoutFrame(std::uint32_t waitMs) {
+  if (s_FrameRunning.load()) SettleWindowThread();
+  return GetThreadMessageWithin(waitMs);
+}
 
 cHeadlessFrame::cHeadlessFrame() {
   if (!s_Run.headless) return;

@@ -2,6 +2,7 @@
 // The run's frame bookkeeping and the headless mode that tests and benchmarks drive the program
 // with: exact frame counts, scripted input, screenshots, the trace and answers for dialogs and boxes.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/host/message_queue.h"
@@ -23,6 +24,11 @@ constexpr std::uint32_t WM_GAME_SETTLE = WM_USER + 10;
 void SettleWindowThread();
 // The window thread: true while posted messages must wait for the end of the frame that runs.
 bool HeadlessFrameRunning();
+// Every game-side loop that may show no frame now (the program is inactive, a headless run's frames
+// are all shown, the close has begun) waits here a moment for its thread's next message, which it
+// gets. Inside a headless frame the window thread first handles what was posted to it: the lockstep
+// would keep that (the focus coming back, a close) for the end of a frame that cannot end without it.
+std::optional<HostMessage> IdleWithoutFrame(std::uint32_t waitMs);
 // One frame of the game thread, for its length.
 class cHeadlessFrame {
  public:

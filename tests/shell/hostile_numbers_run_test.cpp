@@ -60,17 +60,6 @@ constexpr int kPartValues = 10;
 
 constexpr std::int32_t kBillion = 1000000000;
 
-// A command of set and number, its parameters 0 but for those given as (index, value).
-cFlowCommand CommandWith(std::uint8_t set, std::uint8_t number,
-                         std::initializer_list<std::pair<int, std::int32_t>> params) {
-  cFlowCommand command;
-  command.m_CommandSet = set;
-  command.m_CommandNumber = number;
-  command.m_Params.assign(CommandParamCount(set, number), 0);
-  for (const auto& [index, value] : params) command.m_Params.At(index) = value;
-  return command;
-}
-
 cFlowCommand Message(std::int32_t tenths, std::int32_t block) {
   cFlowCommand message = CommandWith(kCharaCommandSet, kCharaMessage,
                                      {{kMessageEnd, kMessageTimed}, {kMessageTime, tenths}, {kMessageBlock, block}});

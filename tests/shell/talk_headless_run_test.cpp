@@ -4,6 +4,7 @@
 // after its warp the way to the goal begins with a game wait that holds the game for exactly 60
 // frames; a close during a message ends the program in order.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -104,6 +105,32 @@ TEST_F(TalkRun, CloseDuringAMessageEndsTheProgramInOrder) {
   ASSERT_GE(closing, 0);
   EXPECT_GT(Find(trace, "pause end", closing), closing);
   ExpectStopOrder(trace);
+}
+
+// A stop signal while the focus is away during a message: the close ends the pause thread, the game
+// thread hands it on at once, and the run closes in order, long before the focus would come back.
+TEST_F(TalkRun, AStopSignalWhileInactiveDuringAMessageClosesInOrder) {
+  UseSampleGame();
+  const std::string trace = Trace("signal.txt");
+  cPlayerProcess player(Game(),
+                        {"--headless", "--seed", "7", "--input", (fs::path(PLAYER_REPLAY_SUITE) / "talk.input").string(),
+                         "--inactive", "200:600000", "--trace", trace, "data\\stg4\\talk.stg4"},
+                        Env());
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(Within(player.Work(20000), [&] { return Find(Lines(trace), "activate 0 after frame 200") >= 0; },
+                     std::chrono::milliseconds(5)));
+  ASSERT_TRUE(player.Signal(SIGTERM));
+  EXPECT_EQ(player.Wait(), 0);
+  const std::vector<std::string> lines = Lines(trace);
+  const int message = Find(lines, "pause 1");
+  const int heard = Find(lines, "signal SIGTERM");
+  ASSERT_GE(message, 0);
+  EXPECT_GT(Find(lines, "activate 0 after frame 200"), message);
+  EXPECT_GT(heard, Find(lines, "activate 0 after frame 200"));
+  EXPECT_GT(Find(lines, "close: end the pause thread", heard), heard);
+  EXPECT_GT(Find(lines, "pause end", heard), heard);
+  EXPECT_LT(Find(lines, "activate 1 after frame 200"), 0) << "closed while still inactive";
+  ExpectStopOrder(lines);
 }
 
 TEST_F(TalkRun, TheGuideTalksForTwoSecondsAndTheGoalsWaitHoldsSixtyFrames) {

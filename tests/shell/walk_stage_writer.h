@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "project/command_vocabulary.h"
 #include "project/common_palette.h"
 #include "project/database.h"
 #include "project/flow.h"
@@ -25,6 +28,17 @@ constexpr int kWalkHeroColumn = 2;
 constexpr int kWalkStandingRow = 10;
 constexpr int kWalkActorColumn = 6;
 constexpr auto kStageNumberBannerField = static_cast<StageField>(31);
+
+// A command of set and number, its parameters 0 but for those given as (index, value).
+inline cFlowCommand CommandWith(std::uint8_t set, std::uint8_t number,
+                                std::initializer_list<std::pair<int, std::int32_t>> params) {
+  cFlowCommand command;
+  command.m_CommandSet = set;
+  command.m_CommandNumber = number;
+  command.m_Params.assign(CommandParamCount(set, number), 0);
+  for (const auto& [index, value] : params) command.m_Params.At(index) = value;
+  return command;
+}
 
 // The sample's presenter beside the hero, with a flow of commands that runs from the first frame
 // (none when commands is empty) instead of its palette entry's flows.
