@@ -1,8 +1,11 @@
 // The program's entry, as the game's WinMain: the report log, one instance, the hidden main window,
 // the start-up, the game thread, and the window thread's loop until the window is destroyed. Every
-// road out of the game itself ends with exit code 0; a replay check that finds a difference ends
-// with 1. The ends from outside (stop signals, the display lost) are shell/outside_ends.h's.
+// road out of the game itself ends with exit code 0; a window that cannot be made (no display) and
+// a replay check that finds a difference end with 1. The ends from outside (stop signals, the
+// display lost) are shell/outside_ends.h's.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -40,6 +43,8 @@ namespace {
 constexpr std::int32_t kClientWidth = 640;
 constexpr std::int32_t kClientHeight = 480;
 constexpr std::uint32_t kMainWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// The end of a start whose window cannot be made (no display).
+constexpr int kNoWindowExitCode = 1;
 // The command line's own work, before the game starts: help, version, the game folder, the trace
 // and the headless set-up. A value means the program ends here with that code.
 std::optional<int> PrepareRun(int argc, char** argv) {
@@ -82,6 +87,17 @@ std::unique_ptr<cScreen> MakeScreen() {
   return cSdlScreen::Open("", kClientWidth, kClientHeight, false, false);
 }
 
+// The report log's lines are diagnostics: a game on a read-only medium or share, or in a folder too
+// deep to name, plays without them (its saves fail with their boxes). Standard error says so once.
+void ReportLogUnwritable() {
+  const int error = errno;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  const std::string where = ec ? std::string("the game folder") : folder.native();
+  std::fprintf(stderr, "player: Report_Game.txt cannot be written in %s%s%s; the game goes on without its report log\n",
+               where.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
+}
+
 // InitGame, with what escapes it (a checked container's exception on a damaged project) reported
 // and taken as a failed start, like the window thread's other work.
 bool StartGame(const char* lpCmdLine, int nCmdShow) {
@@ -100,7 +116,8 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   LogInit(0, "EC_Game.txt");
   std::string reportPath = "Report_Game.txt";
   MakeAbsolutePath(reportPath);
-  if (!ReportLogOpen(reportPath)) return 0;
+  errno = 0;
+  if (!ReportLogOpen(reportPath)) ReportLogUnwritable();
   ReportLog("App : ver %s", "556");
   WriteSystemReport();
 
@@ -115,8 +132,12 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
                       0, 0);
   std::unique_ptr<cScreen> screen = MakeScreen();
   if (!screen) {
+    // A start that shows nothing is no success: the reason to the report log, the words in a box
+    // (on standard error where no window opens), a status that says so, and the lock let go.
+    ReportLogUtf8("Window : %s", cSdlScreen::OpenFailure().c_str());
     ErrBox(SJ("ウインドウが生成出来ません！"));
-    return 0;
+    instance.Release();
+    return kNoWindowExitCode;
   }
   g_MainWindow.Create(std::move(screen));
   g_MainWindow.CenterOnDesktop();

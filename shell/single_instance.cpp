@@ -13,7 +13,7 @@ bool AcquireSingleInstance(cInstanceLock& lock) {
       return false;
     case cInstanceLock::Result::Failed:
       // A runtime folder we may not write to is no second copy: the game starts unguarded.
-      ReportLog("Lock : %s", cInstanceLock::LockPath(name).c_str());
+      ReportLogUtf8("Lock : %s", cInstanceLock::LockPath(name).c_str());
       return true;
   }
   return true;

@@ -58,8 +58,8 @@ MidiResult OpenMidiOutput(std::uint32_t callbackThread, std::unique_ptr<cMidiOut
     if (out) return MMSYSERR_NOERROR;
     if (result != MMSYSERR_NODRIVER) return result;
     // Without a synthesiser the music keeps its time on the null output and the game goes on; the
-    // reason is written once, not at every tune.
-    if (!s_SilenceReported.exchange(true)) ReportLogAndLog("Midi SoundFont : %s, the music is silent", error.c_str());
+    // reason (a host path in it) is written once, not at every tune.
+    if (!s_SilenceReported.exchange(true)) ReportLogUtf8("Midi SoundFont : %s, the music is silent", error.c_str());
   }
   out = MakeNullMidiOutput(callbackThread);
   return out ? MMSYSERR_NOERROR : MMSYSERR_NOMEM;

@@ -44,9 +44,9 @@ bool IsLoaded(const SOUNDDATA& entry) {
   return !entry.buffers.empty();
 }
 
+// SDL's reason is the host's UTF-8, and so the whole line.
 void ReportNoDevice() {
-  ReportLog("%s (%s)", SJ("サウンドデバイスを開けませんでした。音を出さずに続けます").c_str(),
-            AudioDeviceError().c_str());
+  ReportLogUtf8("サウンドデバイスを開けませんでした。音を出さずに続けます (%s)", AudioDeviceError().c_str());
 }
 
 }  // namespace

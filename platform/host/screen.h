@@ -129,10 +129,13 @@ struct SDL_Texture;
 class cSdlScreen : public cScreen {
  public:
   // Opens the window on the calling thread, which must be the one that pumps the host's events.
-  // The title is code page 932. Null when the window or its renderer cannot be made. The window is
-  // hidden until ShowHostWindow shows it.
+  // The title is code page 932. Null when the window or its renderer cannot be made, and when SDL,
+  // finding no display, took a video driver that shows nothing (offscreen, dummy) that the user did
+  // not name in SDL_VIDEODRIVER. The window is hidden until ShowHostWindow shows it.
   static std::unique_ptr<cSdlScreen> Open(const std::string& title, std::int32_t width, std::int32_t height,
                                           bool fullScreen, bool vsync);
+  // Why the calling thread's last Open gave null (UTF-8, with SDL's driver and error).
+  static const std::string& OpenFailure();
   ~cSdlScreen() override;
 
   SDL_Window* Window() const { return m_Window; }

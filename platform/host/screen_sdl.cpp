@@ -1,9 +1,42 @@
 // The game window through SDL.
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/host/display_loss.h"
 #include "platform/host/screen.h"
 #include "platform/host/text_codec.h"
+
+namespace {
+
+// Why the last Open of this thread failed, as SDL's own error is kept.
+thread_local std::string t_OpenFailure;
+
+std::nullptr_t OpenFails(std::string why) {
+  t_OpenFailure = std::move(why);
+  return nullptr;
+}
+
+std::string VideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "none";
+}
+
+// The driver SDL started, and SDL's error.
+std::string DriverAndError() { return "video driver " + VideoDriver() + ": " + SDL_GetError(); }
+
+// SDL falls back on its drivers that show nothing when no display answers (DISPLAY unset, empty or
+// naming no server); a window there would run unseen for good. Only a user who names one gets it.
+bool ShowsNothingUnasked() {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (named && *named) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+const std::string& cSdlScreen::OpenFailure() { return t_OpenFailure; }
 
 std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int32_t width, std::int32_t height,
                                              bool fullScreen, bool vsync) {
@@ -11,8 +44,14 @@ std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int3
   // A click that brings the window to the front also presses what it lands on, as a dialog's buttons
   // expect; left to itself the X11 video driver drops a click that comes within 10 ms of the focus.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return OpenFails(std::string("no video driver starts: ") + SDL_GetError());
   screen->m_VideoStarted = true;
+  if (ShowsNothingUnasked()) {
+    const char* display = std::getenv("DISPLAY");
+    return OpenFails("no display (DISPLAY " + (display ? "\"" + std::string(display) + "\"" : std::string("unset")) +
+                     "): SDL took its video driver " + VideoDriver() + ", which shows nothing");
+  }
   WatchDisplayConnection();
   // Made hidden: a renderer that draws through OpenGL makes the window again, and a window shown at
   // once would flash on the screen and vanish before its successor comes (a client that found it in
@@ -21,13 +60,13 @@ std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int3
   std::string utf8Title = Cp932ToUtf8(title);
   screen->m_Window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screen->Width(), screen->Height(), flags);
-  if (!screen->m_Window) return nullptr;
+  if (!screen->m_Window) return OpenFails("no window on the " + DriverAndError());
   screen->m_Renderer = SDL_CreateRenderer(screen->m_Window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!screen->m_Renderer) screen->m_Renderer = SDL_CreateRenderer(screen->m_Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!screen->m_Renderer) return nullptr;
+  if (!screen->m_Renderer) return OpenFails("no renderer on the " + DriverAndError());
   screen->m_Texture = SDL_CreateTexture(screen->m_Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         screen->Width(), screen->Height());
-  if (!screen->m_Texture) return nullptr;
+  if (!screen->m_Texture) return OpenFails("no texture on the " + DriverAndError());
   SDL_SetTextureScaleMode(screen->m_Texture, SDL_ScaleModeNearest);
   screen->m_Applied = {fullScreen, true, false, vsync};
   screen->SetFullScreen(fullScreen);

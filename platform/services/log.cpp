@@ -20,24 +20,42 @@ bool s_LogFirstLineDone = false;
 // Which opening of the report log this is, for cReportOnce.
 std::atomic<unsigned> s_ReportLogOpenings{0};
 
-void AppendLine(std::FILE* file, std::string_view text) {
-  std::string line = Cp932ToUtf8(text);
+// The game's texts are code page 932 and are converted; the host's own (its paths, SDL's errors) are
+// UTF-8 already and go in as they stand.
+enum class LineText { Cp932, Utf8 };
+
+void AppendLine(std::FILE* file, std::string_view text, LineText kind = LineText::Cp932) {
+  std::string line = kind == LineText::Cp932 ? Cp932ToUtf8(text) : std::string(text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), file);
 }
 
+// The report log to append to; null when it does not open or was never made.
+GameFile OpenReportLog() { return g_ReportPath.empty() ? nullptr : OpenGameFileToAppend(g_ReportPath); }
+
+int AppendReportLine(std::string_view text, LineText kind) {
+  std::lock_guard lock(s_LogLock);
+  GameFile file = OpenReportLog();
+  if (!file) return 0;
+  AppendLine(file.get(), text, kind);
+  return 1;
+}
+
 // The common road of ReportLogAndLog and ReportLogAndBox.
-// The box is shown after the lock is let go: a box may wait on the window thread, which logs too.
+// The box is shown after the lock is let go: a box may wait on the window thread, which logs too. It
+// is shown without the report log too: a game that runs without its log still tells its failures.
 int ReportAndLogText(const std::string& text, bool box) {
+  int written = 0;
   {
     std::lock_guard lock(s_LogLock);
-    GameFile file = OpenGameFileToAppend(g_ReportPath);
-    if (!file) return 0;
-    AppendLine(file.get(), text);
-    Log(text);
+    if (GameFile file = OpenReportLog()) {
+      AppendLine(file.get(), text);
+      Log(text);
+      written = 1;
+    }
   }
   if (box) ErrBox(text);
-  return 1;
+  return written;
 }
 
 }  // namespace
@@ -56,13 +74,7 @@ bool cReportOnce::First() {
   return m_Log.exchange(log) != log;
 }
 
-int ReportLogText(std::string_view text) {
-  std::lock_guard lock(s_LogLock);
-  GameFile file = OpenGameFileToAppend(g_ReportPath);
-  if (!file) return 0;
-  AppendLine(file.get(), text);
-  return 1;
-}
+int ReportLogText(std::string_view text) { return AppendReportLine(text, LineText::Cp932); }
 
 int ReportLog(const char* fmt, ...) {
   std::va_list args;
@@ -70,6 +82,14 @@ int ReportLog(const char* fmt, ...) {
   std::string text = VFormatString(fmt, args);
   va_end(args);
   return ReportLogText(text);
+}
+
+int ReportLogUtf8(const char* fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  std::string text = VFormatString(fmt, args);
+  va_end(args);
+  return AppendReportLine(text, LineText::Utf8);
 }
 
 std::string SaveFailureText(const std::string& path) {

@@ -3,8 +3,8 @@
 // Every line opens the file, appends and closes it, so the file is complete whatever happens next.
 // Each open looks at what stands at the name: only a regular file is written, and one that has
 // other links (a hard link planted in the game folder) is replaced by a new file, not written into.
-// Lines are code page 932 texts and are written as UTF-8 with LF ends. One lock keeps lines from
-// several threads whole.
+// Lines are code page 932 texts and are written as UTF-8 with LF ends (the host's own texts come as
+// UTF-8 through ReportLogUtf8). One lock keeps lines from several threads whole.
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -25,11 +25,15 @@ int ReportLogOpen(const std::string& path);
 int ReportLog(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 // One line (cut to the 1024-byte line buffer) to the report log and to the debug log.
 int ReportLogAndLog(const char* fmt, ...) PLAYER_PRINTF(1, 2);
-// As ReportLogAndLog, then the text in an error box. No box when the report log does not open.
+// As ReportLogAndLog, then the text in an error box, also when the report log does not open.
 int ReportLogAndBox(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 
 // Appends a whole text as one report line; for callers that write several lines under one open.
 int ReportLogText(std::string_view text);
+// A line of the host's own UTF-8 text (a host path, SDL's or FluidSynth's errors), written as it
+// stands: converting it as code page 932 would garble it. A game text in such a line goes in through
+// Cp932ToUtf8.
+int ReportLogUtf8(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 
 // A cause that comes back every step (a damaged project's command) is reported the first time only.
 // The report log is the unit: a log opened anew hears of each cause again, as a new run would.

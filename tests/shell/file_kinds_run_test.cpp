@@ -77,8 +77,8 @@ std::vector<sFileRow> Rows() {
        {"--frames", "60", "--replay", "user_data\\rpl4\\x.rpl4_556"},
        {nullptr, End::kNoPlay},
        {}},
-      // The report log that cannot be made ends the program at once, before any window.
-      {"Report_Game.txt", "Report_Game.txt", title, {nullptr, End::kEarly}, {}},
+      // The report log that cannot be made is told on standard error, and the game plays without it.
+      {"Report_Game.txt", "Report_Game.txt", title, {nullptr, End::kFrames}, {}},
   };
 }
 

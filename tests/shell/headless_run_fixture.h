@@ -3,6 +3,7 @@
 // once per test program, a game folder of its own per test with a private runtime folder, the run
 // with a bounded wait, and the reading of its trace.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -141,6 +142,15 @@ void PlaySideBySide(std::size_t count, int workMs, Start start, Ended ended) {
       ++done;
     }
   }
+}
+
+// Takes the write permission from folder and everything in it, or gives it back.
+inline void SetWritable(const fs::path& folder, bool writable) {
+  auto set = [&](const fs::path& p) {
+    chmod(p.c_str(), fs::is_directory(p) ? (writable ? 0755 : 0555) : (writable ? 0644 : 0444));
+  };
+  set(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) set(entry.path());
 }
 
 // The lines of the orderly close, in the order they must come.

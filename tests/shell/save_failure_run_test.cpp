@@ -90,13 +90,6 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
   return files;
 }
 
-// Takes the write permission from folder and everything in it, or gives it back.
-void SetWritable(const fs::path& folder, bool writable) {
-  auto set = [&](const fs::path& p) { chmod(p.c_str(), fs::is_directory(p) ? (writable ? 0755 : 0555) : (writable ? 0644 : 0444)); };
-  set(folder);
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) set(entry.path());
-}
-
 class SaveFailureRunTest : public HeadlessRunTest {
  protected:
   void TearDown() override {

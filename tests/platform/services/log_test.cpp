@@ -43,6 +43,15 @@ TEST_F(LogTest, JapaneseLinesAreWrittenAsUtf8) {
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{"ステージファイル %s の読み込みに失敗しました！"}));
 }
 
+// A host path or SDL's error is UTF-8 already: it goes in as it stands, a name without a code page
+// 932 form too. Taken as a game text, "ゲーム" came out as "繧ｲ繝ｼ繝�".
+TEST_F(LogTest, HostTextsAreWrittenAsTheyStand) {
+  EXPECT_EQ(ReportLogUtf8("Lock : %s", "/run/user/1000/ゲーム.lock"), 1);
+  EXPECT_EQ(ReportLogUtf8("Midi SoundFont : %s", "/home/josé/🎹.sf2"), 1);
+  EXPECT_EQ(ReportLines(),
+            (std::vector<std::string>{"Lock : /run/user/1000/ゲーム.lock", "Midi SoundFont : /home/josé/🎹.sf2"}));
+}
+
 TEST_F(LogTest, ReportLogDropsTheLineWhenTheFileIsGone) {
   std::filesystem::remove("Report_Game.txt");
   EXPECT_EQ(ReportLog("lost"), 0);
@@ -222,9 +231,11 @@ TEST_F(LogTest, ErrorBoxesCarryTheirCaptionAndGoFullScreenWhileTheDisplayAsks) {
   DebugMesBox("only with the debug log");
   EXPECT_EQ(host.size(), 1u);
 
+  // A game that runs without its report log still tells its failures.
   std::filesystem::remove("Report_Game.txt");
-  ReportLogAndBox("no log, no box");
-  EXPECT_EQ(host.size(), 1u);
+  EXPECT_EQ(ReportLogAndBox("no log, the box all the same"), 0);
+  ASSERT_EQ(host.size(), 2u);
+  EXPECT_EQ(host[1].text, "no log, the box all the same");
 }
 
 }  // namespace
