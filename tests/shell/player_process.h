@@ -37,6 +37,9 @@ class cPlayerProcess {
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!stdoutFile.empty() && !std::freopen(stdoutFile.c_str(), "w", stdout)) _exit(126);
     if (!stderrFile.empty() && !std::freopen(stderrFile.c_str(), "w", stderr)) _exit(126);
+    // The stop signals as a start from a terminal finds them, whatever the test program inherited
+    // (nohup ignores SIGHUP, a background job SIGINT): the player keeps what it finds ignored.
+    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) signal(stop, SIG_DFL);
     if (inChild) inChild();
     std::vector<std::string> all = {PLAYER_BINARY, "-C", folder.string()};
     all.insert(all.end(), args.begin(), args.end());

@@ -70,7 +70,26 @@ class cWatchLog {
   WatchClock::time_point m_EndedAt;
 };
 
-TEST(StopSignalWatchTest, TheFirstSignalAsksForTheCloseAndAnotherEndsAtOnce) {
+// The stop signals at their defaults for the length of a test, as a program started from a terminal
+// finds them, whatever this test program inherited (nohup ignores SIGHUP, a background job SIGINT).
+class StopSignalWatchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &byDefault, &m_Before[i]);
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &m_Before[i], nullptr);
+  }
+
+  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
+
+ private:
+  std::array<struct sigaction, kSignals.size()> m_Before{};
+};
+
+TEST_F(StopSignalWatchTest, TheFirstSignalAsksForTheCloseAndAnotherEndsAtOnce) {
   struct Case {
     std::vector<int> raised;
     std::uint32_t repeatMs;
@@ -101,7 +120,7 @@ TEST(StopSignalWatchTest, TheFirstSignalAsksForTheCloseAndAnotherEndsAtOnce) {
   }
 }
 
-TEST(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
+TEST_F(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
   constexpr std::uint32_t kGraceMs = 100;
   cWatchLog log;
   cStopSignalWatch watch(log.Close(), log.End(), kGraceMs, kAllRepeats);
@@ -115,15 +134,11 @@ TEST(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
 
 // A background job's SIGINT, SIGHUP under nohup: what was ignored when the program started is
 // neither heard nor taken, and stays ignored after the watch.
-TEST(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
-  struct Restore {
-    struct sigaction before {};
-    ~Restore() { sigaction(SIGINT, &before, nullptr); }
-  } restore;
+TEST_F(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
   struct sigaction ignore {};
   struct sigaction now {};
   ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGINT, &ignore, &restore.before), 0);
+  ASSERT_EQ(sigaction(SIGINT, &ignore, nullptr), 0);
   cWatchLog log;
   {
     cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, kNoRepeats);
@@ -140,13 +155,12 @@ TEST(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
-TEST(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {
-  const std::array<int, 3> signals = {SIGTERM, SIGHUP, SIGINT};
-  auto handlers = [&] {
-    std::array<void (*)(int), 3> found{};
-    for (std::size_t i = 0; i < signals.size(); ++i) {
+TEST_F(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {
+  auto handlers = [] {
+    std::array<void (*)(int), kSignals.size()> found{};
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
       struct sigaction now {};
-      sigaction(signals[i], nullptr, &now);
+      sigaction(kSignals[i], nullptr, &now);
       found[i] = now.sa_handler;
     }
     return found;
