@@ -87,7 +87,8 @@ bool cWorkBound::Over() const {
 }
 
 int cWorkBound::RealMillisecondsLeft() const {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_RealEnd - std::chrono::steady_clock::now());
+  // Rounded up: the bound is not over while any of it is left.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_RealEnd - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::int64_t>(left.count() + CrowdedMilliseconds(), 0));
 }
 
