@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGHUP, SIGINT};
-
 // The handler's only way out: a pipe made once and never closed, since a handler may still be
 // running on another thread while a watch ends.
 int s_SignalPipe[2] = {-1, -1};

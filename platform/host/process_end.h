@@ -2,6 +2,9 @@
 // The process's signals, all set here: the stop signals that come from outside it (SIGTERM, SIGHUP,
 // SIGINT: the session ends, a service manager or a user stops the game), the signals of a failed
 // write, and the end at once for what cannot wait for the orderly close.
+#include <signal.h>
+
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +21,9 @@
 // write (a save shows its failure box, a log loses its line) instead of ending the process. Called
 // first in main. The player starts no other program, so none inherits them.
 void IgnoreFailedWriteSignals();
+
+// The signals that ask the program to close in order.
+inline constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGHUP, SIGINT};
 
 // "SIGTERM", "SIGHUP", "SIGINT", or "signal N".
 std::string StopSignalName(int signal);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/process_end.h"
 #include "tests/shell/stall_report.h"
 #include "tests/support/child_process.h"
 
@@ -39,7 +40,7 @@ class cPlayerProcess {
     if (!stderrFile.empty() && !std::freopen(stderrFile.c_str(), "w", stderr)) _exit(126);
     // The stop signals as a start from a terminal finds them, whatever the test program inherited
     // (nohup ignores SIGHUP, a background job SIGINT): the player keeps what it finds ignored.
-    for (const int stop : {SIGTERM, SIGHUP, SIGINT}) signal(stop, SIG_DFL);
+    for (const int stop : kStopSignals) signal(stop, SIG_DFL);
     if (inChild) inChild();
     std::vector<std::string> all = {PLAYER_BINARY, "-C", folder.string()};
     all.insert(all.end(), args.begin(), args.end());

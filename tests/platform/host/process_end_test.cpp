@@ -77,16 +77,14 @@ class StopSignalWatchTest : public testing::Test {
   void SetUp() override {
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &byDefault, &m_Before[i]);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &byDefault, &m_Before[i]);
   }
   void TearDown() override {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &m_Before[i], nullptr);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &m_Before[i], nullptr);
   }
 
-  static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
-
  private:
-  std::array<struct sigaction, kSignals.size()> m_Before{};
+  std::array<struct sigaction, kStopSignals.size()> m_Before{};
 };
 
 TEST_F(StopSignalWatchTest, TheFirstSignalAsksForTheCloseAndAnotherEndsAtOnce) {
@@ -157,10 +155,10 @@ TEST_F(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
 
 TEST_F(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {
   auto handlers = [] {
-    std::array<void (*)(int), kSignals.size()> found{};
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    std::array<void (*)(int), kStopSignals.size()> found{};
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
       struct sigaction now {};
-      sigaction(kSignals[i], nullptr, &now);
+      sigaction(kStopSignals[i], nullptr, &now);
       found[i] = now.sa_handler;
     }
     return found;
