@@ -11,9 +11,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 
+#include "platform/host/saves_under_way.h"
 #include "platform/host/text_codec.h"
 
 namespace fs = std::filesystem;
@@ -227,8 +229,16 @@ void RemoveStaleTemporaries(const fs::path& target) {
   }
   while (const dirent* entry = readdir(listing)) {
     if (!IsTemporaryNameOf(entry->d_name, name)) continue;
+    // A save of this process under way is passed over unopened: where locks belong to the process
+    // (NFS), its lock would not keep this clean-up off, and closing a descriptor of the file would
+    // let that lock go.
     struct stat info;
-    const int fd = KeepRegular(openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | kOpenFlags), info);
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        IsTemporaryOfSaveUnderWay(info.st_dev, info.st_ino))
+      continue;
+    // Opened for writing: NFS refuses an exclusive lock on a descriptor that cannot write. A file
+    // that cannot be opened so is left alone.
+    const int fd = KeepRegular(openat(folderFd, entry->d_name, O_RDWR | O_NOFOLLOW | kOpenFlags), info);
     if (fd < 0) continue;
     if (info.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 && NameHolds(folderFd, entry->d_name, fd))
       unlinkat(folderFd, entry->d_name, 0);
@@ -467,6 +477,19 @@ GameFile OpenGameFile(std::string_view path, const char* mode) {
   return GameFile(WritesTo(mode) ? OpenForWriting(*host, mode) : OpenForReading(*host, mode));
 }
 
+std::string GameFileReadFailure(std::string_view path) {
+  const std::optional<fs::path> host = ResolveGamePath(path);
+  struct stat info;
+  if (!host || stat(host->c_str(), &info) != 0) return {};
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  const int fd = open(host->c_str(), O_RDONLY | kOpenFlags);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  return std::strerror(errno);
+}
+
 GameFile OpenGameFileToAppend(std::string_view path) {
   const std::optional<fs::path> host = ResolveGamePath(path);
   if (!host || !FolderWithinGame(host->parent_path())) return nullptr;
@@ -519,15 +542,27 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes) {
   return out;
 }
 
-void (*g_BeforeReplacementRename)() = nullptr;
+std::atomic<ReplacementHook> g_BeforeReplacementRename{nullptr};
 
 cGameFileReplacement::cGameFileReplacement(std::string_view path) {
   const std::optional<fs::path> host = ResolveGamePathForWrite(path);
   if (!host || !FolderWithinGame(host->parent_path())) return;
-  // Saves killed before their rename left their files; each save of the name clears them away.
-  RemoveStaleTemporaries(*host);
-  m_Lock = CreateBeside(*host, m_Temporary);
-  if (m_Lock < 0) return;
+  m_Save.emplace(std::string(path));
+  {
+    // One save of this process at a time clears away and makes: a clean-up never meets a file of
+    // this process's that is made but not yet known as a save's.
+    static std::mutex s_Making;
+    std::lock_guard making(s_Making);
+    // Saves killed before their rename left their files; each save of the name clears them away.
+    RemoveStaleTemporaries(*host);
+    m_Lock = CreateBeside(*host, m_Temporary);
+    struct stat made;
+    if (m_Lock >= 0 && fstat(m_Lock, &made) == 0) m_Save->SetTemporary(made.st_dev, made.st_ino);
+  }
+  if (m_Lock < 0) {
+    m_Save.reset();
+    return;
+  }
   // The stream writes through a descriptor of its own, so that it is closed, and its errors seen,
   // while the lock stays until the rename.
   m_File.reset(OpenStream(fcntl(m_Lock, F_DUPFD_CLOEXEC, 0), "wb"));
@@ -535,6 +570,7 @@ cGameFileReplacement::cGameFileReplacement(std::string_view path) {
     RemoveHeld(m_Lock, m_Temporary);
     close(m_Lock);
     m_Lock = -1;
+    m_Save.reset();
     return;
   }
   m_Target = *host;
@@ -558,16 +594,18 @@ bool cGameFileReplacement::Commit() {
   // over another could bring the name back empty after a power cut.
   written = written && fsync(fileno(file)) == 0;
   written = std::fclose(file) == 0 && written;
-  if (g_BeforeReplacementRename) g_BeforeReplacementRename();
+  // Where locks belong to the process (NFS), closing the stream's descriptor let the lock go: it is
+  // taken again before anything waits. Where they belong to the open file it is still held.
+  written = written && (flock(m_Lock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+  if (const ReplacementHook hook = g_BeforeReplacementRename.load()) hook(m_Target);
   bool committed = written && RenameHeld(m_Lock, m_Temporary, m_Target);
-  if (committed) {
-    committed = SyncFolder(m_Target.parent_path());
-  } else {
-    RemoveHeld(m_Lock, m_Temporary);
-  }
+  if (!committed) RemoveHeld(m_Lock, m_Temporary);
   close(m_Lock);
   m_Lock = -1;
-  return committed;
+  // In place or given up: from here an end of the program cuts nothing off. The flush of the folder
+  // keeps the rename through a power cut; the end of the process does not undo it.
+  m_Save.reset();
+  return committed && SyncFolder(m_Target.parent_path());
 }
 
 std::optional<GameFileInfo> StatGameFile(std::string_view path) {

@@ -15,6 +15,7 @@
 //
 // Only regular files are opened, and opening never waits: a FIFO, a socket, a device or a folder in
 // a file's place is a file that does not open.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host/saves_under_way.h"
 
 // Splits a game path at its separators. A 0x5C byte that is the second byte of a double-byte
 // character ("ソ" is 83 5C) is part of the name, not a separator. Empty components are dropped.
@@ -48,6 +51,10 @@ using GameFile = std::unique_ptr<std::FILE, GameFileCloser>;
 // file that has other links is never written through: "w" modes put a new file in its name's place
 // (made exclusively beside it, then renamed over it), the other writing modes refuse it.
 GameFile OpenGameFile(std::string_view path, const char* mode);
+
+// Why the file at path cannot be opened for reading although something is there: the system's reason
+// ("Permission denied"), or "not a regular file". Empty when nothing is there, or when it opens.
+std::string GameFileReadFailure(std::string_view path);
 
 // An existing file opened to add to its end, as the logs add their lines; null when there is none.
 // One that has other links is not written through: a new, empty file takes its name.
@@ -76,6 +83,16 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
 // their rename ("NAME.tmp", "NAME.xxxxxxxx.tmp" with eight hex digits): only a regular file with one
 // name that nothing holds, and only its name; never a folder, a link or what it leads to, a file
 // with other names, or the file of a save under way.
+//
+// Where the file system's locks differ: on NFS flock is a lock of the whole file held by the process,
+// which an exclusive lock needs a descriptor open for writing to take, and which closing any
+// descriptor of the file lets go. So the clean-up opens what it may take for writing (a file it
+// cannot write is left), passes over this process's own saves by their files (saves_under_way.h),
+// and a save takes its lock again after closing its stream. On a file system with no flock at all,
+// no file can be locked and the clean-up takes nothing: temporary files of killed saves stay there.
+//
+// From its making until its rename the save is under way (saves_under_way.h): the end of the program
+// waits for it.
 class cGameFileReplacement {
  public:
   explicit cGameFileReplacement(std::string_view path);
@@ -99,11 +116,13 @@ class cGameFileReplacement {
   int m_Lock = -1;
   std::filesystem::path m_Temporary;
   std::filesystem::path m_Target;
+  std::optional<cSaveUnderWay> m_Save;
 };
 
-// Run by Commit, when set, after the file reached the disk and before its rename: tests hold a save
-// there while another runs.
-extern void (*g_BeforeReplacementRename)();
+// Run by Commit, when set, after the file reached the disk and before its rename, with the target's
+// host path: tests hold a save there while another runs, or while the program is asked to end.
+using ReplacementHook = void (*)(const std::filesystem::path& target);
+extern std::atomic<ReplacementHook> g_BeforeReplacementRename;
 
 struct GameFileInfo {
   bool isDirectory = false;

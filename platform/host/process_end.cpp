@@ -25,6 +25,9 @@ std::once_flag s_PipeMade;
 // What each stop signal had before the watch took it; none for one left as it was (ignored).
 std::array<std::optional<struct sigaction>, kStopSignals.size()> s_Previous{};
 
+// How often a held end asks again whether it may come.
+constexpr auto kHoldStep = std::chrono::milliseconds(10);
+
 // A signal as the handler heard it: when it came, not when the watch got round to it, so that a
 // busy watch does not take a repeat for another signal.
 struct SignalNote {
@@ -77,8 +80,13 @@ std::string StopSignalName(int signal) {
 
 int StopSignalExitCode(int signal) { return 128 + signal; }
 
-cStopSignalWatch::cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs, std::uint32_t repeatMs)
-    : m_Close(std::move(close)), m_End(std::move(end)), m_GraceMs(graceMs), m_RepeatMs(repeatMs) {
+cStopSignalWatch::cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs, std::uint32_t repeatMs,
+                                   HoldHandler hold)
+    : m_Close(std::move(close)),
+      m_End(std::move(end)),
+      m_Hold(std::move(hold)),
+      m_GraceMs(graceMs),
+      m_RepeatMs(repeatMs) {
   if (!MakeSignalPipe()) return;
   m_StopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_StopFd < 0) return;
@@ -118,6 +126,7 @@ void cStopSignalWatch::Run() {
   std::int64_t lastArrivedNs = 0;
   const std::int64_t repeatNs = static_cast<std::int64_t>(m_RepeatMs) * 1000000;
   Clock::time_point deadline;
+  bool held = false;
   for (;;) {
     int timeoutMs = -1;
     if (first != 0) {
@@ -130,6 +139,18 @@ void cStopSignalWatch::Run() {
     if (ready < 0 && (errno == EINTR || errno == ENOMEM)) continue;
     if (ready < 0 || fds[1].revents != 0) return;
     if (ready == 0) {
+      const eSaveWait save = m_Hold ? m_Hold() : eSaveWait::kNone;
+      if (save == eSaveWait::kWaiting) {
+        held = true;
+        deadline = Clock::now() + kHoldStep;
+        continue;
+      }
+      // The save is done: the close goes on, with its grace again.
+      if (save == eSaveWait::kNone && held) {
+        held = false;
+        deadline = Clock::now() + std::chrono::milliseconds(m_GraceMs);
+        continue;
+      }
       m_End(first, true);
       return;
     }

@@ -50,7 +50,10 @@ int cKeyConfig::JoyCount() const { return static_cast<int>(std::min<std::uint32_
 
 int LoadKeyConfig(const char* path, cKeyConfig* config) {
   GameFile file = OpenGameFile(path, "rb");
-  if (!file) return 0;
+  if (!file) {
+    ReportUnreadableFile(path);
+    return 0;
+  }
   // The image is the file's first 108 bytes; whatever follows is not read. A shorter file was cut
   // off: half of it over the defaults would mix two layouts, so it is reported and not used.
   std::array<unsigned char, kKeyConfigFileSize> bytes{};

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "platform/host/game_files.h"
 #include "platform/host/message_queue.h"
+#include "platform/host/saves_under_way.h"
 #include "platform/host/text_codec.h"
 #include "platform/services/boxes.h"
 
@@ -97,6 +99,22 @@ std::string SaveFailureText(const std::string& path) {
 }
 
 int ReportSaveFailure(const std::string& path) { return ReportLogText(SaveFailureText(path)); }
+
+void ReportUnreadableFile(const std::string& path) {
+  const std::string why = GameFileReadFailure(path);
+  if (!why.empty()) ReportLog("File : %s cannot be read (%s); it is taken as absent", path.c_str(), why.c_str());
+}
+
+bool ReportSaveCutOff() {
+  const std::optional<std::string> path = SaveUnderWay();
+  if (!path) return false;
+  const std::string text = FormatString(
+      "Save : %s was not saved: the program ended before its save was done; the file before it is kept", path->c_str());
+  ReportLogText(text);
+  std::fprintf(stderr, "player: %s\n", Cp932ToUtf8(text).c_str());
+  std::fflush(stderr);
+  return true;
+}
 
 int ReportLogAndLog(const char* fmt, ...) {
   std::va_list args;

@@ -51,6 +51,14 @@ class cReportOnce {
 // the line; the code that asked for the save tells the player the same words (SaveFailureBox).
 std::string SaveFailureText(const std::string& path);
 int ReportSaveFailure(const std::string& path);
+// A file of the player's own that is there but cannot be read (another user's private file on a
+// shared folder, one left by a run as root) is taken as absent, as a missing one is; this says so in
+// the report log, with its path and the reason. Nothing for a file that is not there.
+void ReportUnreadableFile(const std::string& path);
+// For an end of the program that cannot wait any longer: when a save is under way, says in the report
+// log and on standard error that its file was not saved and that the file before it is kept, and
+// returns true.
+bool ReportSaveCutOff();
 
 void LogInit(unsigned enable, const std::string& fileName);
 // The text is written as it stands: it is never taken as a format.

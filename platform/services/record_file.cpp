@@ -54,7 +54,10 @@ RecordReadFile OpenRecordRead(const char* path, FileOwner owner) {
   const std::optional<std::string> name = RecordPath(path);
   if (!name) return nullptr;
   GameFile file = OpenGameFile(*name, "rb");
-  if (!file) return nullptr;
+  if (!file) {
+    if (owner == FileOwner::kPlayer) ReportUnreadableFile(*name);
+    return nullptr;
+  }
   GameFileBytes whole =
       ReadWholeGameFile(file.get(), owner == FileOwner::kPlayer ? kMaxPlayerRecordBytes : kMaxProjectRecordBytes);
   file.reset();

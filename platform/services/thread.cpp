@@ -1,13 +1,16 @@
 #include "platform/services/thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
 
+#include "platform/host/saves_under_way.h"
 #include "platform/services/log.h"
 
 cThread thGame;
@@ -46,6 +49,11 @@ std::uint32_t NextThreadId() {
   return id != 0 ? id : s_NextThreadId.fetch_add(1);
 }
 
+std::uint32_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(passed.count(), UINT32_MAX));
+}
+
 // Waits up to `step` for the thread to end; true when it has.
 bool WaitForEnd(cThreadControl& control, std::chrono::milliseconds step) {
   std::unique_lock lock(control.m_Lock);
@@ -81,11 +89,12 @@ void RunThread(std::shared_ptr<cThreadControl> control, ThreadProc proc, void* a
 [[noreturn]] void EndStuckProgram(std::uint32_t id, std::uint32_t waitedMs) {
   ReportLog("Thread %u : still running %u ms after the quit request; the program ends", static_cast<unsigned>(id),
             static_cast<unsigned>(waitedMs));
+  const bool saveCutOff = ReportSaveCutOff();
   std::fflush(nullptr);
   // Returning would leave a thread running over objects that are about to be destroyed, and
   // killing it would leave its locks held: end here, with the log complete on disk. The exit code
   // tells whoever started the program that it did not end as it should.
-  std::_Exit(kStuckThreadExitCode);
+  std::_Exit(saveCutOff ? kSaveCutOffExitCode : kStuckThreadExitCode);
 }
 
 }  // namespace
@@ -179,17 +188,38 @@ void cThread::Quit() {
   // A thread quitting itself has heard the request; whoever waits for it will see it end.
   if (m_Thread.get_id() == std::this_thread::get_id()) return;
 
+  const auto asked = std::chrono::steady_clock::now();
   std::uint32_t tries = 0;
   while (!WaitForEnd(control, kPollStep)) {
     control.m_Queue->Post(HostMessage(WM_QUIT, 0, 0));
     if (++tries < kQuitTries) continue;
     ReportLog("Thread %u : no answer to %u quit requests", static_cast<unsigned>(control.m_Id),
               static_cast<unsigned>(tries));
-    const std::uint32_t graceMs = s_QuitGraceMs.load();
-    std::uint32_t waitedMs = 0;
+    // A thread in the middle of a save is not stuck. Once the program's end has begun (the message
+    // shutdown), a grace that is over while a save is under way waits for the save, within the saves'
+    // bound, and the thread has its grace again from the save's end.
+    const auto grace = std::chrono::milliseconds(s_QuitGraceMs.load());
+    auto graceEnd = std::chrono::steady_clock::now() + grace;
+    bool waitedForSave = false;
     while (!WaitForEnd(control, kGraceStep)) {
-      waitedMs += static_cast<std::uint32_t>(kGraceStep.count());
-      if (waitedMs >= graceMs) EndStuckProgram(control.m_Id, tries + waitedMs);
+      const auto now = std::chrono::steady_clock::now();
+      const eSaveWait save = MessageShutdownBegun() ? SaveWait() : eSaveWait::kNone;
+      if (save == eSaveWait::kOver) EndStuckProgram(control.m_Id, MillisecondsSince(asked));
+      if (now < graceEnd) continue;
+      if (save == eSaveWait::kWaiting) {
+        const std::optional<std::string> path = SaveUnderWay();
+        if (!waitedForSave && path)
+          ReportLog("Thread %u : the close waits for the save of %s", static_cast<unsigned>(control.m_Id),
+                    path->c_str());
+        waitedForSave = true;
+        continue;
+      }
+      if (waitedForSave) {
+        waitedForSave = false;
+        graceEnd = now + grace;
+        continue;
+      }
+      EndStuckProgram(control.m_Id, MillisecondsSince(asked));
     }
     break;
   }

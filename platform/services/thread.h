@@ -68,11 +68,16 @@ extern cThread g_RankingThread;
 extern cThread g_StageLoaderThread;
 
 // Quit asks 200 times, 1 ms apart. A thread that has not ended then gets this much longer (in
-// steps) before it is reported again and the program ends. Tests shorten it.
+// steps) before it is reported again and the program ends. Tests shorten it. Once the program's end
+// has begun (the message shutdown), a save under way (saves_under_way.h) when the grace is over holds
+// the end until it is done, within the saves' own bound, and the thread then has its grace again; a
+// save cut off all the same is reported as such.
 constexpr std::uint32_t kQuitTries = 200;
 constexpr std::uint32_t kDefaultQuitGraceMs = 5000;
-// The exit code of a program ended that way: 0, like every other way the program ends.
-constexpr int kStuckThreadExitCode = 0;
+// The exit codes of a program ended that way: a thread that did not stop, and a save cut off by the
+// end (its file was not saved; the one before it is kept).
+constexpr int kStuckThreadExitCode = 3;
+constexpr int kSaveCutOffExitCode = 4;
 void SetQuitGraceMs(std::uint32_t ms);
 
 // For code running on a cThread (on any other thread these do nothing and wait for nothing).

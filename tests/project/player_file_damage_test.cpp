@@ -1,6 +1,9 @@
 // The player's own files damaged: a few flipped bits, a count larger than the members present, a
 // file cut short. Each such file is reported once and set aside (the record keeps what it held, a
-// slot is refused); none of them closes the program, so the game still starts and goes on.
+// slot is refused); none of them closes the program, so the game still starts and goes on. And a
+// file there that cannot be read, which is said and taken as absent.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -12,6 +15,7 @@
 #include "project/option.h"
 #include "project/project_paths.h"
 #include "tests/project/save_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -152,6 +156,53 @@ TEST_F(PlayerFileDamageTest, ADamagedFileIsReportedOnceAndClosesNothing) {
       }
     }
     EXPECT_GT(damagedReads, 0);
+  }
+}
+
+// A file of the player's that is there but cannot be read (another user's private file, a FIFO in
+// its place) is taken as absent, as the game takes a missing one, but not without a word: the report
+// log names it and says why. A missing file is no fault and says nothing.
+TEST_F(PlayerFileDamageTest, AFileThatIsThereButCannotBeReadIsToldAndTakenAsAbsent) {
+  enum class eKind { kPrivate, kFifo, kMissing };
+  struct sCase {
+    const char* name;
+    eKind kind;
+    const char* why;  // in the report line; null: no line
+  };
+  const sCase cases[] = {
+      {"another user's private file", eKind::kPrivate, "Permission denied"},
+      {"a FIFO", eKind::kFifo, "not a regular file"},
+      {"missing", eKind::kMissing, nullptr},
+  };
+  const std::string path = ProjectPathTable[kPathOption];
+  std::string host = path;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  // The child that reads gives up root's rights, as a player whom permissions bind.
+  ASSERT_TRUE(GiveTreeToNobody(m_Folder));
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(host);
+    if (c.kind == eKind::kPrivate) {
+      cOption option;
+      ImageOf(option, path);
+      ASSERT_TRUE(GiveTreeToNobody(m_Folder));
+      std::filesystem::permissions(host, std::filesystem::perms::none);
+    } else if (c.kind == eKind::kFifo) {
+      ASSERT_EQ(mkfifo(host.c_str(), 0666), 0);
+    }
+    ClearReport();
+    const int loaded = RunInChild([&path] {
+      if (!DropRootRights()) return kCannotDropRights;
+      cOption option;
+      return option.Load(path.c_str());
+    });
+    if (loaded == kCannotDropRights) GTEST_SKIP() << "running with rights that cannot be given up";
+    EXPECT_EQ(loaded, 0) << "taken as absent";
+    if (!c.why) {
+      EXPECT_EQ(ReportLines(), 0) << ReportText();
+      continue;
+    }
+    EXPECT_EQ(ReportText(), "File : " + path + " cannot be read (" + c.why + "); it is taken as absent\n");
   }
 }
 

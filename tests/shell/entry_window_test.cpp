@@ -154,15 +154,6 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
   EXPECT_EQ(stored[12], 1) << "the launcher is not shown again";
 }
 
-void PressKey(::Display* x, Window w, KeySym sym) {
-  XSetInputFocus(x, w, RevertToParent, CurrentTime);
-  const KeyCode code = XKeysymToKeycode(x, sym);
-  XTestFakeKeyEvent(x, code, True, 0);
-  XTestFakeKeyEvent(x, code, False, 0);
-  XFlush(x);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-}
-
 TEST_F(WindowTest, AStartUpBoxComesInAWindowOfItsOwnBeforeTheLauncher) {
   if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
   // Without System.ini the start-up says so, and goes on with the defaults: the launcher asks for

@@ -28,10 +28,12 @@ class cPlayerProcess {
   // dropRootRights a player started by root runs as kNobodyId, so that file permissions hold for it
   // (it exits with kCannotDropRights when it cannot). inChild runs in the child last, just before the
   // player starts: what the player inherits from whoever starts it (limits, ignored signals, streams).
+  // binary is the program started: the player, or the same player with a seam for tests.
   cPlayerProcess(const std::filesystem::path& folder, const std::vector<std::string>& args,
                  const std::vector<std::pair<std::string, std::string>>& env = {},
                  const std::filesystem::path& stdoutFile = {}, const std::filesystem::path& stderrFile = {},
-                 bool dropRootRights = false, const std::function<void()>& inChild = {}) {
+                 bool dropRootRights = false, const std::function<void()>& inChild = {},
+                 const char* binary = PLAYER_BINARY) {
     m_Pid = fork();
     if (m_Pid != 0) return;
     if (dropRootRights && !DropRootRights()) _exit(kCannotDropRights);
@@ -42,12 +44,12 @@ class cPlayerProcess {
     // (nohup ignores SIGHUP, a background job SIGINT): the player keeps what it finds ignored.
     for (const int stop : kStopSignals) signal(stop, SIG_DFL);
     if (inChild) inChild();
-    std::vector<std::string> all = {PLAYER_BINARY, "-C", folder.string()};
+    std::vector<std::string> all = {binary, "-C", folder.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(PLAYER_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(127);
   }
   ~cPlayerProcess() {

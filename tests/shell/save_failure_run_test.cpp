@@ -19,37 +19,12 @@
 #include <vector>
 
 #include "tests/shell/headless_run_fixture.h"
+#include "tests/shell/save_flows.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
 using namespace headless_run;
-
-// はじめから; on the map the menu, its save entry, slot 1 and "セーブする".
-std::string MenuSaveKeys() {
-  std::ostringstream keys;
-  Press(keys, 40, "Z");
-  Press(keys, 160, "X");
-  Press(keys, 230, "Z");
-  Press(keys, 240, "Z");
-  Press(keys, 250, "UP");
-  Press(keys, 260, "Z");
-  return keys.str();
-}
-
-// The options (the title's sixth row): the sound volume one step up, kept, and the options left.
-// Every run writes a volume other than the one the file holds.
-std::string OptionKeys() {
-  std::ostringstream keys;
-  for (int f = 40; f < 60; f += 4) Press(keys, f, "DOWN");
-  Press(keys, 60, "Z");
-  Press(keys, 130, "DOWN");
-  Press(keys, 134, "Z");
-  Press(keys, 138, "UP");
-  Press(keys, 142, "Z");
-  Press(keys, 150, "X");
-  return keys.str();
-}
 
 // The challenge list (the title's third row), its third stage run to the goal flag, F3 on the result,
 // the ranking and the result left, which keeps the challenge progress.

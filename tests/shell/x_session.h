@@ -1,7 +1,7 @@
 #pragma once
 // The tests that drive windows on a virtual X server through Xlib: a fixture with the server and a
-// connection to it, a window manager's close request, and the colour of a point (waits for a state
-// are bounded by work: tests/support/work_bound.h).
+// connection to it, a key pressed, a window manager's close request, and the colour of a point
+// (waits for a state are bounded by work: tests/support/work_bound.h).
 // Include it after every other header: the X client headers' macros (None, Bool, Status) would bend
 // the names of the program's headers.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 // Xlib's default answer to a failed request ends the process; a test only wants to know.
 inline int NoteXError(::Display*, XErrorEvent*) { return 0; }
@@ -36,6 +37,16 @@ inline void PressCloseButton(::Display* x, Window w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, w, False, NoEventMask, &e);
   XFlush(x);
+}
+
+// A key pressed and let go in the window, as a user types it; a moment is left for it to arrive.
+inline void PressKey(::Display* x, Window w, KeySym sym) {
+  XSetInputFocus(x, w, RevertToParent, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(x, sym);
+  XTestFakeKeyEvent(x, code, True, 0);
+  XTestFakeKeyEvent(x, code, False, 0);
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 // The 0xRRGGBB colour of a point of a window (or of the root window), 0 when it cannot be read.

@@ -26,10 +26,16 @@
 #include "platform/host/game_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/nfs/nfs_locks.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The kinds of locks a game folder's file system may give.
+enum class eLocks { kLocal, kNfs };
+constexpr eLocks kLockKinds[] = {eLocks::kLocal, eLocks::kNfs};
+const char* LockName(eLocks locks) { return locks == eLocks::kNfs ? "NFS locks" : "local locks"; }
 
 class GameFileReplacementTest : public GameFolderTest {
  protected:
@@ -38,6 +44,10 @@ class GameFileReplacementTest : public GameFolderTest {
     fs::create_directories(m_Folder / "game/user_data");
     fs::create_directories(m_Folder / "outside");
     fs::current_path(m_Folder / "game");
+  }
+  void TearDown() override {
+    UseNfsLocks(false);
+    GameFolderTest::TearDown();
   }
   std::vector<std::string> SaveFolder() {
     std::vector<std::string> names;
@@ -311,7 +321,7 @@ class cHeldSave {
       const std::string bytes = SaveImage(k);
       if (std::fwrite(bytes.data(), 1, bytes.size(), replacement.File()) != bytes.size()) return 4;
       if (hold == kWritten) Wait();
-      if (hold == kFlushed) g_BeforeReplacementRename = [] { s_Held->Wait(); };
+      if (hold == kFlushed) g_BeforeReplacementRename = [](const fs::path&) { s_Held->Wait(); };
       return replacement.Commit() ? 1 : 0;
     });
     // The child's ends: the test sees the end of the pipe when the child ends before its hold.
@@ -359,7 +369,9 @@ class cHeldSave {
 // file made, its bytes written, its flush done) while the second starts and reaches the same point;
 // then each goes on to its end, the first first or the second first, or one is killed where it is
 // held and the other goes on. Each save that finishes says it is done and its bytes land whole (the
-// last one's stay), and no temporary file of a finished save remains.
+// last one's stay), and no temporary file of a finished save remains; the next save clears away a
+// killed one's. So on a folder with NFS's locks too, which hold for a whole process and need a
+// descriptor that can write.
 TEST_F(GameFileReplacementTest, TwoProcessesSavingOneFileAtOnceBothLandWhole) {
   enum eEnd { kFirstEndsFirst, kSecondEndsFirst, kFirstKilled, kSecondKilled };
   const char* const endNames[] = {"the first ends first", "the second ends first", "the first killed",
@@ -374,35 +386,63 @@ TEST_F(GameFileReplacementTest, TwoProcessesSavingOneFileAtOnceBothLandWhole) {
     EXPECT_EQ(SaveNumber(target), save.Number());
     EXPECT_TRUE(target == SaveImage(save.Number())) << "torn";
   };
-  for (const cHeldSave::eHold hold : {cHeldSave::kMade, cHeldSave::kWritten, cHeldSave::kFlushed}) {
-    for (const eEnd end : {kFirstEndsFirst, kSecondEndsFirst, kFirstKilled, kSecondKilled}) {
-      SCOPED_TRACE(std::string("held ") + cHeldSave::kHoldNames[hold] + ", " + endNames[end]);
-      // The save before them, which also clears away what a save killed in the last round left.
-      ASSERT_TRUE(Save("Option.dat", SaveImage(1)));
-      ASSERT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
-      cHeldSave first(2, hold);
-      ASSERT_TRUE(first.Held());
-      cHeldSave second(3, hold);
-      ASSERT_TRUE(second.Held());
-      const bool firstOn = end == kFirstEndsFirst || end == kSecondKilled;
-      cHeldSave& one = firstOn ? first : second;
-      cHeldSave& other = firstOn ? second : first;
-      const bool killed = end == kFirstKilled || end == kSecondKilled;
-      if (killed) {
-        other.Kill();
-        const std::optional<ChildEnd> otherEnd = other.End();
-        ASSERT_TRUE(otherEnd.has_value());
-        EXPECT_EQ(otherEnd->signal, SIGKILL);
+  for (const eLocks locks : kLockKinds) {
+    UseNfsLocks(locks == eLocks::kNfs);
+    for (const cHeldSave::eHold hold : {cHeldSave::kMade, cHeldSave::kWritten, cHeldSave::kFlushed}) {
+      for (const eEnd end : {kFirstEndsFirst, kSecondEndsFirst, kFirstKilled, kSecondKilled}) {
+        SCOPED_TRACE(std::string(LockName(locks)) + ", held " + cHeldSave::kHoldNames[hold] + ", " + endNames[end]);
+        // The save before them, which also clears away what a save killed in the last round left.
+        ASSERT_TRUE(Save("Option.dat", SaveImage(1)));
+        ASSERT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
+        cHeldSave first(2, hold);
+        ASSERT_TRUE(first.Held());
+        cHeldSave second(3, hold);
+        ASSERT_TRUE(second.Held());
+        const bool firstOn = end == kFirstEndsFirst || end == kSecondKilled;
+        cHeldSave& one = firstOn ? first : second;
+        cHeldSave& other = firstOn ? second : first;
+        const bool killed = end == kFirstKilled || end == kSecondKilled;
+        if (killed) {
+          other.Kill();
+          const std::optional<ChildEnd> otherEnd = other.End();
+          ASSERT_TRUE(otherEnd.has_value());
+          EXPECT_EQ(otherEnd->signal, SIGKILL);
+        }
+        one.GoOn();
+        expectLanded(one, "the save that went on first");
+        if (!killed) {
+          other.GoOn();
+          expectLanded(other, "the save that went on last");
+        }
+        // Only the killed save's temporary file may stay.
+        EXPECT_LE(SaveFolder().size(), killed ? 2u : 1u);
       }
-      one.GoOn();
-      expectLanded(one, "the save that went on first");
-      if (!killed) {
-        other.GoOn();
-        expectLanded(other, "the save that went on last");
-      }
-      // Only the killed save's temporary file may stay.
-      EXPECT_LE(SaveFolder().size(), killed ? 2u : 1u);
     }
+  }
+  ASSERT_TRUE(Save("Option.dat", SaveImage(1)));
+  EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
+}
+
+// Two saves of one name under way at once in one process, as two of its threads may make them: the
+// second's clean-up passes over the first's file, also where a lock does not keep another open of
+// the same process off it and closing that open would let the first's lock go (NFS).
+TEST_F(GameFileReplacementTest, TwoSavesOfOneProcessAtOnceBothLand) {
+  for (const eLocks locks : kLockKinds) {
+    SCOPED_TRACE(LockName(locks));
+    UseNfsLocks(locks == eLocks::kNfs);
+    {
+      cGameFileReplacement first("user_data\\Option.dat");
+      ASSERT_NE(first.File(), nullptr);
+      ASSERT_GE(std::fputs("first", first.File()), 0);
+      cGameFileReplacement second("user_data\\Option.dat");
+      ASSERT_NE(second.File(), nullptr);
+      ASSERT_GE(std::fputs("second", second.File()), 0);
+      EXPECT_TRUE(first.Commit()) << "the second save's clean-up took the first's file";
+      EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "first");
+      EXPECT_TRUE(second.Commit());
+      EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "second");
+    }
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
   }
 }
 

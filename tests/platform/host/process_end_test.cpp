@@ -1,12 +1,14 @@
 // The stop signals heard off the signal handler: the first asks for the orderly close, another ends
 // the program at once (but not the same one again at once), one left unanswered ends it once the
-// grace is over, one ignored by whoever started the program stays ignored, and a watch that ends in
-// time ends nothing and gives the signals back as it found them.
+// grace is over (and a save under way then, once the save is done), one ignored by whoever started
+// the program stays ignored, and a watch that ends in time ends nothing and gives the signals back as
+// it found them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -128,6 +130,50 @@ TEST_F(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
   ASSERT_TRUE(log.WaitFor(2));
   EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGHUP", "end SIGHUP unanswered"}));
   EXPECT_GE(log.EndedAt() - raised, std::chrono::milliseconds(kGraceMs));
+}
+
+// A save under way when the grace is over holds the end: once the save is done the close has its
+// grace again, a save past its bound is cut off at once, and another signal still ends it at once.
+TEST_F(StopSignalWatchTest, ASaveUnderWayHoldsTheEndOfAnUnansweredSignal) {
+  constexpr auto kGrace = std::chrono::milliseconds(300);
+  constexpr auto kSave = std::chrono::milliseconds(600);
+  struct Case {
+    const char* name;
+    eSaveWait afterSave;  // what the hold says once the save's time is over
+    bool again;           // another signal while the save holds the end
+    std::string end;
+    std::chrono::milliseconds earliest;
+  };
+  const Case cases[] = {
+      {"the save done", eSaveWait::kNone, false, "end SIGTERM unanswered", kSave + kGrace},
+      {"the save past its bound", eSaveWait::kOver, false, "end SIGTERM unanswered", kSave},
+      {"another signal", eSaveWait::kWaiting, true, "end SIGINT again", kGrace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cWatchLog log;
+    // The save's time counts from before the watch starts: the watch thread reads it.
+    const WatchClock::time_point raised = WatchClock::now();
+    std::atomic<bool> held{false};
+    auto hold = [&] {
+      held = true;
+      return WatchClock::now() - raised < kSave ? eSaveWait::kWaiting : c.afterSave;
+    };
+    cStopSignalWatch watch(log.Close(), log.End(), kGrace.count(), kAllRepeats, hold);
+    ASSERT_TRUE(watch.Watching());
+    raise(SIGTERM);
+    if (c.again) {
+      ASSERT_TRUE(Within(10000, [&] { return held.load(); }));
+      raise(SIGINT);
+    }
+    ASSERT_TRUE(log.WaitFor(2));
+    EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", c.end}));
+    const auto took = log.EndedAt() - raised;
+    EXPECT_GE(took, c.earliest);
+    if (c.afterSave == eSaveWait::kOver) {
+      EXPECT_LT(took, kSave + kGrace) << "no grace after the bound";
+    }
+  }
 }
 
 // A background job's SIGINT, SIGHUP under nohup: what was ignored when the program started is

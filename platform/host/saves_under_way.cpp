@@ -1,0 +1,79 @@
+#include "platform/host/saves_under_way.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct sSave {
+  std::uint64_t number;
+  std::string gamePath;
+  bool hasTemporary = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+std::mutex s_Lock;
+std::vector<sSave> s_Saves;  // oldest first; guarded by s_Lock
+std::uint64_t s_NextNumber = 1;
+std::uint32_t s_WaitMs = kSaveWaitMs;
+std::optional<std::chrono::steady_clock::time_point> s_Deadline;
+
+}  // namespace
+
+cSaveUnderWay::cSaveUnderWay(std::string gamePath) {
+  std::lock_guard lock(s_Lock);
+  m_Number = s_NextNumber++;
+  s_Saves.push_back({m_Number, std::move(gamePath)});
+}
+
+void cSaveUnderWay::SetTemporary(dev_t device, ino_t inode) {
+  std::lock_guard lock(s_Lock);
+  for (sSave& save : s_Saves) {
+    if (save.number != m_Number) continue;
+    save.hasTemporary = true;
+    save.device = device;
+    save.inode = inode;
+  }
+}
+
+void cSaveUnderWay::End() {
+  if (m_Number == 0) return;
+  std::lock_guard lock(s_Lock);
+  std::erase_if(s_Saves, [this](const sSave& save) { return save.number == m_Number; });
+  m_Number = 0;
+}
+
+std::optional<std::string> SaveUnderWay() {
+  std::lock_guard lock(s_Lock);
+  if (s_Saves.empty()) return std::nullopt;
+  return s_Saves.front().gamePath;
+}
+
+bool IsTemporaryOfSaveUnderWay(dev_t device, ino_t inode) {
+  std::lock_guard lock(s_Lock);
+  return std::any_of(s_Saves.begin(), s_Saves.end(), [&](const sSave& save) {
+    return save.hasTemporary && save.device == device && save.inode == inode;
+  });
+}
+
+std::chrono::steady_clock::time_point SaveWaitDeadline() {
+  std::lock_guard lock(s_Lock);
+  if (!s_Deadline) s_Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s_WaitMs);
+  return *s_Deadline;
+}
+
+eSaveWait SaveWait() {
+  std::lock_guard lock(s_Lock);
+  if (s_Saves.empty()) return eSaveWait::kNone;
+  const auto now = std::chrono::steady_clock::now();
+  if (!s_Deadline) s_Deadline = now + std::chrono::milliseconds(s_WaitMs);
+  return now < *s_Deadline ? eSaveWait::kWaiting : eSaveWait::kOver;
+}
+
+void SetSaveWaitMs(std::uint32_t ms) {
+  std::lock_guard lock(s_Lock);
+  s_WaitMs = ms;
+  s_Deadline.reset();
+}

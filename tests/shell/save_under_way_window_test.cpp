@@ -1,0 +1,199 @@
+// The ends that meet a save under way: the window closed (Escape, the close button) or a stop signal
+// while the player saves the options or a story slot, the save held before its rename by the player
+// built with a seam for it (tests/support/seams/held_save.cpp), well past the grace that a thread gets
+// to stop. The end waits for the save: the new file lands, nothing is left beside it, and the program
+// closes in order with 0. A save held past the bound of that wait, or a second stop signal, cuts it
+// off: a status other than 0, the words on standard error and in the report log, the file before it
+// whole; and the next save clears away the temporary file that was left.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/process_end.h"
+#include "platform/services/thread.h"
+#include "tests/shell/headless_run_fixture.h"
+#include "tests/shell/player_process.h"
+#include "tests/shell/save_flows.h"
+
+// The X client headers come last: their macros (None, Bool, Status) would bend the names above.
+#include <X11/keysym.h>
+
+#include "tests/shell/player_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using headless_run::FileBytes;
+
+// The grace of a thread that does not stop and of a stop signal, in the held player: short, so that a
+// save held a few times as long is one that the old ends cut off.
+constexpr int kGraceMs = 1000;
+// The wait for a save, when a row holds it past the bound.
+constexpr int kShortSaveWaitMs = 2500;
+
+enum class eEnd { kEscape, kCloseButton, kStopSignal, kTwoStopSignals };
+
+struct sRow {
+  const char* name;
+  const char* file;  // the save, under user_data
+  std::string (*keys)();
+  eEnd end;
+  bool window;     // in a window; else headless
+  bool pastBound;  // the save is never let go
+  int code;        // the player's exit code
+};
+
+const sRow kRows[] = {
+    {"options, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, false, 0},
+    {"story slot, close button", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kCloseButton, true, false, 0},
+    {"options, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, false, 0},
+    {"story slot, SIGTERM", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kStopSignal, false, false, 0},
+    {"options past the bound, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, true,
+     kSaveCutOffExitCode},
+    {"options past the bound, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, true,
+     StopSignalExitCode(SIGTERM)},
+    {"story slot, SIGTERM then SIGINT", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kTwoStopSignals, false,
+     true, StopSignalExitCode(SIGINT)},
+};
+
+std::string GamePath(const sRow& row) {
+  std::string path = std::string("user_data\\") + row.file;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+class SaveUnderWayWindowTest : public PlayerWindowTest {
+ protected:
+  fs::path Game() const { return m_Folder / "game"; }
+  fs::path Target(const sRow& row) const { return Game() / "user_data" / row.file; }
+  std::string Report() const { return FileBytes(Game() / "Report_Game.txt"); }
+  // The temporary files beside the row's save.
+  std::vector<fs::path> Temporaries(const sRow& row) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(Target(row).parent_path()))
+      if (entry.path().extension() == ".tmp") found.push_back(entry.path());
+    return found;
+  }
+  fs::path Keys(const sRow& row) {
+    const fs::path keys = m_Folder / "keys.txt";
+    std::ofstream(keys) << row.keys();
+    return keys;
+  }
+  // The row's flow played headless by the plain player: the file it saves, whole.
+  std::string SaveUnheld(const sRow& row) {
+    const std::string trace = (m_Folder / "unheld.txt").string();
+    cPlayerProcess player(Game(), {"--headless", "--frames", "300", "--input", Keys(row).string(), "--trace", trace},
+                          {{"XDG_RUNTIME_DIR", (m_Folder / "run").string()}});
+    EXPECT_TRUE(player.Started());
+    EXPECT_EQ(player.Wait(120), 0);
+    EXPECT_EQ(headless_run::Count(headless_run::Lines(trace), "box "), 0);
+    EXPECT_TRUE(Temporaries(row).empty());
+    return FileBytes(Target(row));
+  }
+  // Waits for a line of the report log; false when the player ended or its work bound ran out first.
+  bool Reported(cPlayerProcess& player, const std::string& line) {
+    return Within(player.Work(20000), [&] { return Report().find(line) != std::string::npos || player.Poll(); }) &&
+           Report().find(line) != std::string::npos;
+  }
+  void Play(const sRow& row);
+};
+
+void SaveUnderWayWindowTest::Play(const sRow& row) {
+  fs::create_directories(Target(row).parent_path());
+  const std::string before = SaveUnheld(row);
+  ASSERT_FALSE(before.empty());
+  const fs::path marks = m_Folder / "marks";
+  fs::remove_all(marks);
+  fs::create_directories(marks);
+  auto env = row.window
+                 ? WindowEnv()
+                 : std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (m_Folder / "run").string()}};
+  env.insert(env.end(), {{"HELD_SAVE", Target(row).filename().string()},
+                         {"HELD_SAVE_FOLDER", marks.string()},
+                         {"HELD_SAVE_GRACE_MS", std::to_string(kGraceMs)}});
+  if (row.pastBound) env.emplace_back("HELD_SAVE_WAIT_MS", std::to_string(kShortSaveWaitMs));
+  const std::string trace = (m_Folder / "trace.txt").string();
+  std::vector<std::string> args = {"--input", Keys(row).string(), "--trace", trace};
+  if (!row.window) args.insert(args.begin(), {"--headless", "--frames", "2000"});
+  const fs::path stderrFile = m_Folder / "stderr.txt";
+  cPlayerProcess player(Game(), args, env, {}, stderrFile, false, {}, HELD_SAVE_PLAYER_BINARY);
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(Within(player.Work(30000), [&] { return fs::exists(marks / "held") || player.Poll(); }) &&
+              fs::exists(marks / "held"))
+      << "the save was never held";
+  const std::vector<fs::path> held = Temporaries(row);
+  ASSERT_EQ(held.size(), 1u);
+  const std::string saved = FileBytes(held.front());
+  ASSERT_FALSE(saved.empty());
+
+  switch (row.end) {
+    case eEnd::kEscape:
+    case eEnd::kCloseButton: {
+      const Window w = FindGameWindow(m_X);
+      ASSERT_NE(w, 0u);
+      if (row.end == eEnd::kEscape)
+        PressKey(m_X, w, XK_Escape);
+      else
+        PressCloseButton(m_X, w);
+      if (!row.pastBound) {
+        ASSERT_TRUE(Reported(player, "the close waits for the save of " + GamePath(row))) << Report();
+      }
+      break;
+    }
+    case eEnd::kStopSignal:
+      ASSERT_TRUE(player.Signal(SIGTERM));
+      if (!row.pastBound) {
+        ASSERT_TRUE(Reported(player, "App : the end waits for the save of " + GamePath(row))) << Report();
+      }
+      break;
+    case eEnd::kTwoStopSignals:
+      ASSERT_TRUE(player.Signal(SIGTERM));
+      ASSERT_TRUE(Reported(player, "App : SIGTERM; the program closes"));
+      ASSERT_TRUE(player.Signal(SIGINT));
+      break;
+  }
+  if (!row.pastBound) {
+    // Both graces are over by the time the end waits: the old ends had cut the save off by now.
+    ASSERT_EQ(player.Poll(), std::nullopt) << "the end did not wait for the save";
+    std::ofstream(marks / "go").put('g');
+  }
+  const std::optional<int> code = player.Wait(60);
+  ASSERT_TRUE(code.has_value()) << "the player still runs";
+  EXPECT_EQ(*code, row.code);
+  const std::string words = GamePath(row) +
+                            " was not saved: the program ended before its save was done; the file "
+                            "before it is kept";
+  const std::vector<std::string> lines = headless_run::Lines(trace);
+  EXPECT_EQ(headless_run::Count(lines, "box "), 0) << "nothing new is shown";
+  if (!row.pastBound) {
+    EXPECT_TRUE(FileBytes(Target(row)) == saved) << "the new file is in place";
+    EXPECT_TRUE(Temporaries(row).empty());
+    EXPECT_EQ(Report().find(words), std::string::npos) << Report();
+    headless_run::ExpectStopOrder(lines);
+    return;
+  }
+  EXPECT_NE(FileBytes(stderrFile).find(words), std::string::npos) << FileBytes(stderrFile);
+  EXPECT_NE(Report().find(words), std::string::npos) << Report();
+  EXPECT_TRUE(FileBytes(Target(row)) == before) << "the file before is kept whole";
+  EXPECT_EQ(Temporaries(row).size(), 1u) << "the save cut off leaves its temporary file";
+  const std::string next = SaveUnheld(row);
+  EXPECT_TRUE(next != before) << "the next save lands";
+}
+
+TEST_F(SaveUnderWayWindowTest, AnEndDuringASaveWaitsForItWithinItsBound) {
+  if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
+  for (const sRow& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Play(row);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The player with a save held before its rename, for the tests of the ends that meet a save under
+// way. It is linked beside the player's own main, and set from its environment before main runs:
+//   HELD_SAVE=NAME        the first save of a file named NAME (Option.dat, Story01.dat) is held
+//   HELD_SAVE_FOLDER=DIR  the held save makes DIR/held, then waits until DIR/go is there
+//   HELD_SAVE_WAIT_MS=N   how long the end of the program waits for a save under way
+//   HELD_SAVE_GRACE_MS=N  the grace of a thread that does not stop, and of a stop signal
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/host/game_files.h"
+#include "platform/host/saves_under_way.h"
+#include "platform/services/thread.h"
+#include "shell/outside_ends.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string s_Name;
+fs::path s_Folder;
+std::atomic<bool> s_Held{false};
+
+void HoldSave(const fs::path& target) {
+  if (target.filename() != s_Name || s_Held.exchange(true)) return;
+  std::ofstream(s_Folder / "held") << target.string() << "\n";
+  std::error_code ec;
+  while (!fs::exists(s_Folder / "go", ec)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+std::uint32_t Number(const char* text) { return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)); }
+
+const bool s_Set = [] {
+  const char* name = std::getenv("HELD_SAVE");
+  const char* folder = std::getenv("HELD_SAVE_FOLDER");
+  if (name && folder) {
+    s_Name = name;
+    s_Folder = folder;
+    g_BeforeReplacementRename = HoldSave;
+  }
+  if (const char* ms = std::getenv("HELD_SAVE_WAIT_MS")) SetSaveWaitMs(Number(ms));
+  if (const char* ms = std::getenv("HELD_SAVE_GRACE_MS")) {
+    SetQuitGraceMs(Number(ms));
+    SetStopGraceMs(Number(ms));
+  }
+  return true;
+}();
+
+}  // namespace
