@@ -51,6 +51,14 @@ std::map<std::string, std::string> FolderImage(const fs::path& root) {
   return files;
 }
 
+// The first stage of row r of the challenge list.
+std::string ChallengeStageName(int r) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%02d-1.%s", ProjectPathTable[kPathChallengeStagePrefix].c_str(), r + 1,
+                FileExtensionTable[kExtensionStage].c_str());
+  return name;
+}
+
 // The game written into the test's folder, which is the current directory; the report log opened
 // there, so every line a reader reports lands in it; the load context put back afterwards.
 class SampleGameTest : public GameFolderTest {
@@ -244,19 +252,15 @@ TEST_F(SampleGameTest, EveryStageTheGameStartsExists) {
   cSystemData system;
   ASSERT_EQ(system.LoadFile(ProjectPathTable[kPathSystem].c_str()), 1);
   ASSERT_GT(system.ChallengeStages(), 0);
-  for (int r = 0; r < system.ChallengeStages(); ++r) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%02d-1.%s", ProjectPathTable[kPathChallengeStagePrefix].c_str(), r + 1,
-                  FileExtensionTable[kExtensionStage].c_str());
-    EXPECT_TRUE(GameFileExists(name)) << name;
-  }
+  for (int r = 0; r < system.ChallengeStages(); ++r) EXPECT_TRUE(GameFileExists(ChallengeStageName(r))) << r;
   EXPECT_TRUE(GameFileExists("data\\stg4\\w01-2.stg4"));
 }
 
-// The stage banner's number counts the stages of a chain from 1 wherever the world map starts one
-// (the chain goes on from a name with "-1." to "-2." and so on): a story stage shows the number
-// only where it is the one the map's caption gives the stage.
-TEST_F(SampleGameTest, TheStoryStagesBannersAgreeWithTheMap) {
+// The stage banner's number counts the stages of a chain from 1 wherever the world map or the
+// challenge list starts one (the chain goes on from a name with "-1." to "-2." and so on): a story
+// stage shows the number only where it is the one the map's caption gives the stage, and a
+// challenge, which its list numbers as a challenge, never shows it; every stage has a banner.
+TEST_F(SampleGameTest, TheStageBannersAgreeWithTheMapAndTheChallengeList) {
   cDatabase database;
   cCommonPalette palette;
   LoadDatabaseAndPalette(database, palette);
@@ -282,13 +286,28 @@ TEST_F(SampleGameTest, TheStoryStagesBannersAgreeWithTheMap) {
         cPaletteBinding binding(LoadContext().stagePalette, stage.View());
         ASSERT_EQ(stage.LoadFile(name.c_str()), 1) << name;
         ++stages;
-        if (stage.Field(kStageNumberBanner) == 0) continue;
+        if (stage.Field(kStageNumberBanner) == 0) {
+          EXPECT_NE(stage.Field(kStartBanner), 0) << name;
+          continue;
+        }
         ++numbered;
         EXPECT_EQ(index, number) << name << " shows STAGE " << index;
       }
     }
   EXPECT_GE(stages, 5) << "the meadow's two halves and the hills, the castle twice";
   EXPECT_GE(numbered, 1);
+
+  cSystemData system;
+  ASSERT_EQ(system.LoadFile(ProjectPathTable[kPathSystem].c_str()), 1);
+  ASSERT_GT(system.ChallengeStages(), 0);
+  for (int r = 0; r < system.ChallengeStages(); ++r) {
+    const std::string name = ChallengeStageName(r);
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(name.c_str()), 1) << name;
+    EXPECT_EQ(stage.Field(kStageNumberBanner), 0) << name << " shows STAGE 1";
+    EXPECT_NE(stage.Field(kStartBanner), 0) << name;
+  }
   EXPECT_EQ(NewReportLines(), "");
 }
 
