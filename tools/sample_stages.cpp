@@ -196,6 +196,8 @@ const std::vector<StagePlan>& Plans() {
            "==============================",
        },
        StartBannerAlone},
+      // The hills: the ground past the first pit is left clear for a hero who lands from his jump
+      // over it; a walker paces on the wooden platform above, beside its coins.
       {kStageHills, 300, "2 おかのうえ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                                      W ",
@@ -205,10 +207,10 @@ const std::vector<StagePlan>& Plans() {
            "             o o           o o        W ",
            "            -----         -----       W ",
            "                                      W ",
-           "       ?          o o                 W ",
+           "       ?          o e o               W ",
            "                 -----      e         W ",
-           "             e            #####       W ",
-           " H    w         e        ######  e   GW ",
+           "                          #####       W ",
+           " H    w                  ######  e   GW ",
            "###########   ###############  #########",
            "===========   ===============  =========",
            "===========^^^===============^^=========",

@@ -31,6 +31,7 @@
 #include "project/world_map.h"
 #include "tests/support/game_folder.h"
 #include "tools/sample_game.h"
+#include "tools/sample_records.h"
 
 namespace fs = std::filesystem;
 
@@ -408,6 +409,36 @@ TEST_F(SampleGameTest, BehaviourSurvivesReading) {
     }
   EXPECT_EQ(clears, 1);
   EXPECT_EQ(statusChanges, 4);
+  EXPECT_EQ(NewReportLines(), "");
+}
+
+// Walkers turn at ledges, so only one placed over a pit ever falls into it; none of the sample's
+// stands over spikes, where it would pace unharmed.
+TEST_F(SampleGameTest, NoWalkerStartsOverSpikes) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  int walkers = 0;
+  for (const std::string& name : ListGameDirectory("data\\stg4")) {
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(("data\\stg4\\" + name).c_str()), 1) << name;
+    std::map<std::pair<int, int>, std::uint8_t> solid;
+    for (const cBlock& block : stage.m_PlacedBlocks)
+      if (block.m_Solid != kSolidNone) solid[{block.m_PosX, block.m_PosY}] = block.m_Solid;
+    for (const cCharaDef& chara : stage.m_PlacedCharas) {
+      if (chara.m_InheritIndex != kCharaWalkerDef && chara.m_InheritIndex != kCharaSparkWalkerDef) continue;
+      ++walkers;
+      int y = chara.m_PosY + 1;
+      while (y < stage.Field(kStageHeight) && solid.count({chara.m_PosX, y}) == 0) ++y;
+      ASSERT_LT(y, stage.Field(kStageHeight)) << name << ": the walker at column " << chara.m_PosX << " falls off";
+      const std::uint8_t below = solid[{chara.m_PosX, y}];
+      EXPECT_NE(below, kSolidDeadly)
+          << name << ": the walker at " << chara.m_PosX << ", " << chara.m_PosY << " lands on spikes";
+    }
+  }
+  EXPECT_GT(walkers, 10);
   EXPECT_EQ(NewReportLines(), "");
 }
 
