@@ -338,19 +338,24 @@ void LiftFlows(cCharaDef& def) {
   def.m_Flows.push_back(Flow(kTriggerAlways, {Move(kDirRight, 5, 30), Move(kDirLeft, 5, 30)}));
 }
 
-// Touching the sign-post shows its message above it for three seconds, in one window (ID 1) that a
+// Touching the sign-post shows its message above it for five seconds, in one window (ID 1) that a
 // second touch sets up again rather than opening another; near the screen's edge it is kept on it.
+// It warns of the enemies too: a walker hurts the hero from above as from the side, which a
+// newcomer who expects to stomp on it learns only by losing lives.
 void SignFlows(cCharaDef& def) {
   cFlowCommand message = Command(kCharaCommandSet, kCharaMessage, 1);
   message.m_Params.At(kMessageAnchor) = 1;
   message.m_Params.At(kMessageEnd) = 2;
-  message.m_Params.At(kMessageTime) = 30;
+  message.m_Params.At(kMessageTime) = 50;
   message.m_Params.At(kMessageHasId) = 1;
   message.m_Params.At(kMessageId) = 1;
   message.m_Params.At(kMessageFramed) = 1;
   message.m_Params.At(kMessageRefresh) = 1;
   message.m_Params.At(kMessageKeepOnScreen) = 1;
-  message.m_Code = WindowText("ドット島へようこそ！\n右へ進んで、ゴールのはたに\nさわればステージクリア！");
+  // No line is longer than the second, so the window keeps off the screen's edge.
+  message.m_Code = WindowText(
+      "ドット島へようこそ！\n右へ進んで、ゴールのはたに\nさわればステージクリア！\n"
+      "てきに さわると いたいぞ。\n上から ふんでも いたいぞ！\nZで とびこえよう！");
   def.m_Flows.push_back(Flow(kTriggerTouchChara, {message}));
 }
 

@@ -62,9 +62,10 @@ void ScrollingStage(cStageData& stage) {
   stage.SetField(kShotBoxOverlayColour, kOverlayRed);
 }
 
-// The banner's number counts the stages of a chain, 1 for every stage the world map starts, so only
-// the meadow's first half is the stage the map numbers: the other stages of the story greet the
-// hero with the start banner alone.
+// The banner's number counts the stages of a chain, 1 for every stage the world map or the challenge
+// list starts, so only the meadow's first half is the stage the map numbers: the other stages of the
+// story, and the challenges, which their list numbers as challenges, greet the hero with the start
+// banner alone.
 void StartBannerAlone(cStageData& stage) { stage.SetField(kStageNumberBanner, 0); }
 
 void Place(cStageData& stage, char c, int x, int y) {
@@ -195,6 +196,8 @@ const std::vector<StagePlan>& Plans() {
            "==============================",
        },
        StartBannerAlone},
+      // The hills: the ground past the first pit is left clear for a hero who lands from his jump
+      // over it; a walker paces on the wooden platform above, beside its coins.
       {kStageHills, 300, "2 おかのうえ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                                      W ",
@@ -204,10 +207,10 @@ const std::vector<StagePlan>& Plans() {
            "             o o           o o        W ",
            "            -----         -----       W ",
            "                                      W ",
-           "       ?          o o                 W ",
+           "       ?          o e o               W ",
            "                 -----      e         W ",
-           "             e            #####       W ",
-           " H    w         e        ######  e   GW ",
+           "                          #####       W ",
+           " H    w                  ######  e   GW ",
            "###########   ###############  #########",
            "===========   ===============  =========",
            "===========^^^===============^^=========",
@@ -252,7 +255,8 @@ const std::vector<StagePlan>& Plans() {
            "====================",
            "====================",
            "====================",
-       }},
+       },
+       StartBannerAlone},
       {"data\\stg4\\c02-1.stg4", 90, "チャレンジ2 とびこえろ", kMusicChallenge, "bmp\\back\\Sky.bmp", nullptr,
        {
            "                             W",
@@ -270,7 +274,8 @@ const std::vector<StagePlan>& Plans() {
            "==============================",
            "==============================",
            "==============================",
-       }},
+       },
+       StartBannerAlone},
       // A short dash over two score switches to the goal flag: a challenge that a run to the right
       // clears with a score.
       {"data\\stg4\\c03-1.stg4", 60, "チャレンジ3 ゴールへいそげ", kMusicChallenge, "bmp\\back\\Sky.bmp", nullptr,
@@ -290,7 +295,8 @@ const std::vector<StagePlan>& Plans() {
            "====================",
            "====================",
            "====================",
-       }},
+       },
+       StartBannerAlone},
       // The stages of stage play itself, each showing one thing with a hero that stands still (its
       // flows come with the event scripts): a gap it falls into, spikes it lands on, a time limit
       // that runs out, and a stage full of characters, items, both layers and bushes in front.

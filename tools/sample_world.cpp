@@ -140,12 +140,13 @@ bool WriteSampleWorldMap() {
   map.m_Events.clear();
   // The meadow, chained to its second half; entered at once on arrival.
   map.m_Events.push_back(Event(3, 11, "はらっぱ", {StageEntry(kEventRowStage, 1, 0, "1 はらっぱ", kStageMeadow, kAfterClearNothing)}));
-  // The rock on the road moves away once the meadow is cleared.
-  cWorldEventItem open = Entry(kWorldEntryRoad, kEventRowGate, 0, 1);
+  // The rock on the road moves away once the meadow is cleared. A marker's column follows its
+  // entry's clear number, and number 0 counts as cleared from the story's start: both entries take
+  // the meadow's number, so the rock shows until that clear and plain road after it.
+  cWorldEventItem open = Entry(kWorldEntryRoad, kEventRowGate, 1, 1);
   open.m_Caption = Caption("道");
-  cWorldEventItem rock = Entry(kWorldEntryWall, kEventRowGate, 0, 0);
+  cWorldEventItem rock = Entry(kWorldEntryWall, kEventRowGate, 1, 0);
   rock.m_Caption = Caption("岩が道をふさいでいる");
-  rock.m_PictureRow = kEventRowGate;
   map.m_Events.push_back(Event(5, 11, "岩", {open, rock}));
   // The hills, open after the meadow; the wall entry keeps the node closed until then.
   cWorldEventItem hillsClosed = Entry(kWorldEntryWall, kEventRowClosed, 0, 0);

@@ -164,6 +164,14 @@ TEST_F(StoryRunTest, ANewStoryIsPlayedSavedAndContinuedFromItsSlot) {
   // The meadow's marker: before the clear one cell above the hero, after it three cells left of
   // him and in its cleared colour.
   EXPECT_NE(PixelAt(mapShot.string(), 9 * 32 + 16, 6 * 32 + 16), PixelAt(clearedShot.string(), 6 * 32 + 16, 7 * 32 + 16));
+  // The rock at (14, 18): before the clear it lies on the road, whose middle it covers (the road
+  // at (13, 18) beside it shows); after the clear its cell, now one left of the hero, is road as
+  // the cell beside it is.
+  const auto cellMiddle = [](const fs::path& shot, int column, int row) {
+    return PixelAt(shot.string(), column * 32 + 16, row * 32 + 16);
+  };
+  EXPECT_NE(cellMiddle(mapShot, 11, 6), cellMiddle(mapShot, 10, 6)) << "the rock before the clear";
+  EXPECT_EQ(cellMiddle(clearedShot, 8, 7), cellMiddle(clearedShot, 7, 7)) << "plain road after it";
 
   // The second start continues from slot 1: the hero where he was saved, the rock's cell open.
   const fs::path input2 = m_Folder / "input2.txt";

@@ -31,6 +31,7 @@
 #include "project/world_map.h"
 #include "tests/support/game_folder.h"
 #include "tools/sample_game.h"
+#include "tools/sample_records.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +50,14 @@ std::map<std::string, std::string> FolderImage(const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = ReadBytes(entry.path());
   return files;
+}
+
+// The first stage of row r of the challenge list.
+std::string ChallengeStageName(int r) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%02d-1.%s", ProjectPathTable[kPathChallengeStagePrefix].c_str(), r + 1,
+                FileExtensionTable[kExtensionStage].c_str());
+  return name;
 }
 
 // The game written into the test's folder, which is the current directory; the report log opened
@@ -244,19 +253,15 @@ TEST_F(SampleGameTest, EveryStageTheGameStartsExists) {
   cSystemData system;
   ASSERT_EQ(system.LoadFile(ProjectPathTable[kPathSystem].c_str()), 1);
   ASSERT_GT(system.ChallengeStages(), 0);
-  for (int r = 0; r < system.ChallengeStages(); ++r) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%02d-1.%s", ProjectPathTable[kPathChallengeStagePrefix].c_str(), r + 1,
-                  FileExtensionTable[kExtensionStage].c_str());
-    EXPECT_TRUE(GameFileExists(name)) << name;
-  }
+  for (int r = 0; r < system.ChallengeStages(); ++r) EXPECT_TRUE(GameFileExists(ChallengeStageName(r))) << r;
   EXPECT_TRUE(GameFileExists("data\\stg4\\w01-2.stg4"));
 }
 
-// The stage banner's number counts the stages of a chain from 1 wherever the world map starts one
-// (the chain goes on from a name with "-1." to "-2." and so on): a story stage shows the number
-// only where it is the one the map's caption gives the stage.
-TEST_F(SampleGameTest, TheStoryStagesBannersAgreeWithTheMap) {
+// The stage banner's number counts the stages of a chain from 1 wherever the world map or the
+// challenge list starts one (the chain goes on from a name with "-1." to "-2." and so on): a story
+// stage shows the number only where it is the one the map's caption gives the stage, and a
+// challenge, which its list numbers as a challenge, never shows it; every stage has a banner.
+TEST_F(SampleGameTest, TheStageBannersAgreeWithTheMapAndTheChallengeList) {
   cDatabase database;
   cCommonPalette palette;
   LoadDatabaseAndPalette(database, palette);
@@ -282,13 +287,28 @@ TEST_F(SampleGameTest, TheStoryStagesBannersAgreeWithTheMap) {
         cPaletteBinding binding(LoadContext().stagePalette, stage.View());
         ASSERT_EQ(stage.LoadFile(name.c_str()), 1) << name;
         ++stages;
-        if (stage.Field(kStageNumberBanner) == 0) continue;
+        if (stage.Field(kStageNumberBanner) == 0) {
+          EXPECT_NE(stage.Field(kStartBanner), 0) << name;
+          continue;
+        }
         ++numbered;
         EXPECT_EQ(index, number) << name << " shows STAGE " << index;
       }
     }
   EXPECT_GE(stages, 5) << "the meadow's two halves and the hills, the castle twice";
   EXPECT_GE(numbered, 1);
+
+  cSystemData system;
+  ASSERT_EQ(system.LoadFile(ProjectPathTable[kPathSystem].c_str()), 1);
+  ASSERT_GT(system.ChallengeStages(), 0);
+  for (int r = 0; r < system.ChallengeStages(); ++r) {
+    const std::string name = ChallengeStageName(r);
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(name.c_str()), 1) << name;
+    EXPECT_EQ(stage.Field(kStageNumberBanner), 0) << name << " shows STAGE 1";
+    EXPECT_NE(stage.Field(kStartBanner), 0) << name;
+  }
   EXPECT_EQ(NewReportLines(), "");
 }
 
@@ -389,6 +409,36 @@ TEST_F(SampleGameTest, BehaviourSurvivesReading) {
     }
   EXPECT_EQ(clears, 1);
   EXPECT_EQ(statusChanges, 4);
+  EXPECT_EQ(NewReportLines(), "");
+}
+
+// Walkers turn at ledges, so only one placed over a pit ever falls into it; none of the sample's
+// stands over spikes, where it would pace unharmed.
+TEST_F(SampleGameTest, NoWalkerStartsOverSpikes) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  int walkers = 0;
+  for (const std::string& name : ListGameDirectory("data\\stg4")) {
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(("data\\stg4\\" + name).c_str()), 1) << name;
+    std::map<std::pair<int, int>, std::uint8_t> solid;
+    for (const cBlock& block : stage.m_PlacedBlocks)
+      if (block.m_Solid != kSolidNone) solid[{block.m_PosX, block.m_PosY}] = block.m_Solid;
+    for (const cCharaDef& chara : stage.m_PlacedCharas) {
+      if (chara.m_InheritIndex != kCharaWalkerDef && chara.m_InheritIndex != kCharaSparkWalkerDef) continue;
+      ++walkers;
+      int y = chara.m_PosY + 1;
+      while (y < stage.Field(kStageHeight) && solid.count({chara.m_PosX, y}) == 0) ++y;
+      ASSERT_LT(y, stage.Field(kStageHeight)) << name << ": the walker at column " << chara.m_PosX << " falls off";
+      const std::uint8_t below = solid[{chara.m_PosX, y}];
+      EXPECT_NE(below, kSolidDeadly)
+          << name << ": the walker at " << chara.m_PosX << ", " << chara.m_PosY << " lands on spikes";
+    }
+  }
+  EXPECT_GT(walkers, 10);
   EXPECT_EQ(NewReportLines(), "");
 }
 
