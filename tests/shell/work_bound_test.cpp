@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,6 +28,9 @@ int FirstAllowedCpu() {
   return 0;
 }
 
+// True when the system counts the time a thread spends waiting for a processor.
+bool CountsQueuedTime() { return access("/proc/thread-self/schedstat", R_OK) == 0; }
+
 // Holds the calling thread to one processor; false when it may not.
 bool PinTo(int cpu) {
   cpu_set_t set;
@@ -43,7 +46,7 @@ int SpinOn(int cpu) {
   for (;;) turns.fetch_add(1, std::memory_order_relaxed);
 }
 
-// count children that spin on one processor.
+// A crowd of count children, each spinning on processor cpu.
 std::vector<std::unique_ptr<cChildProcess>> CrowdOn(int cpu, int count) {
   std::vector<std::unique_ptr<cChildProcess>> crowd;
   for (int i = 0; i < count; ++i) crowd.push_back(std::make_unique<cChildProcess>([cpu] { return SpinOn(cpu); }));
@@ -51,12 +54,7 @@ std::vector<std::unique_ptr<cChildProcess>> CrowdOn(int cpu, int count) {
 }
 
 TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/proc/%d/schedstat", static_cast<int>(getpid()));
-  if (std::FILE* stat = std::fopen(name, "r"))
-    std::fclose(stat);
-  else
-    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
   constexpr int kWorkMs = 250;
   const auto realBound = std::chrono::milliseconds(kWorkMs * kRealTimePerWork);
 
@@ -82,10 +80,7 @@ TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
 }
 
 TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) {
-  if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r"))
-    std::fclose(stat);
-  else
-    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
   // Three threads of this process spinning on one processor: each waits two thirds of the time for
   // its turn, together twice the time that passes.
   const int cpu = FirstAllowedCpu();
@@ -111,10 +106,7 @@ TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) 
 }
 
 TEST(WorkBoundTest, ThreadsTakingTurnsOnACrowdedProcessorCountTheirWaitsWhole) {
-  if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r"))
-    std::fclose(stat);
-  else
-    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
   // Two threads of this process take turns, as a headless run's game and window threads do, on a
   // processor that seven children spin on: a turn is a few milliseconds of work, most of it a wait
   // for the processor while the other thread sleeps. Their waits together are most of the time that
