@@ -21,8 +21,6 @@ namespace {
 // Sounds of a key that ends a wait: the message's own, and every other kind's.
 constexpr std::int32_t kMessageKeySound = 12;
 constexpr std::int32_t kOtherKeySound = 1;
-// While the program is inactive the thread waits on its queue this long at a time.
-constexpr std::uint32_t kInactiveWaitMs = 2;
 // The start message goes to a thread that has a queue from its start; a thread that has ended
 // already (a close came first) takes none, and its caller must not wait for ever.
 constexpr std::uint32_t kStartMessageTimeoutMs = 1000;
@@ -65,7 +63,7 @@ class cPauseLoop {
       if (DrainMessages() || MessageShutdownBegun()) return;
       // Inactive, or a headless run whose frames are all shown: no frame is drawn or counted.
       if (g_AppActive.load() == 0 || FrameBudgetSpent()) {
-        if (auto msg = IdleWithoutFrame(kInactiveWaitMs); msg && msg->message == WM_QUIT) return;
+        if (auto msg = IdleWithoutFrame(kIdleWithoutFrameMs); msg && msg->message == WM_QUIT) return;
         continue;
       }
       if (m_Scene.m_CloseRequested.load() != 0) {

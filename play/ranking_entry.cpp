@@ -36,8 +36,6 @@ constexpr std::uint16_t kButtonNextTable = 8;  // button 4
 // Where the ranking table stands over the stage.
 constexpr std::int32_t kRankingX = 184;
 constexpr std::int32_t kRankingY = 64;
-// While no frame may be shown the loop waits on its queue this long at a time.
-constexpr std::uint32_t kIdleWaitMs = 2;
 
 // The name the totals are entered under, as the options' registration mode says: typed into the
 // name-entry dialog (starting from the last name typed), or the options' fixed name.
@@ -94,7 +92,7 @@ void ShowRankingScreen(cPlayScene& scene) {
       continue;
     }
     if (g_AppActive.load() == 0 || FrameBudgetSpent() || MessageShutdownBegun()) {
-      if (auto msg = IdleWithoutFrame(kIdleWaitMs); msg && msg->message == WM_QUIT) return;
+      if (auto msg = IdleWithoutFrame(kIdleWithoutFrameMs); msg && msg->message == WM_QUIT) return;
       continue;
     }
     if (!RankingFrame(scene, mode)) return;

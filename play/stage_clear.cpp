@@ -35,8 +35,6 @@ namespace {
 constexpr std::int32_t kSoundExtraLife = 15;
 // Frames the extra-life mark holds the game.
 constexpr std::int32_t kExtraLifeFrames = 30;
-// While the program is inactive between two lives the thread waits on its queue this long at a time.
-constexpr std::uint32_t kIdleWaitMs = 2;
 // The stage stores the heroes' status into the progress record when it is cleared.
 constexpr auto kStoreStatusAtClear = static_cast<StageField>(28);
 // What a world-map entry does after its stage is cleared (AfterClearLabels).
@@ -77,7 +75,7 @@ void GrantExtraLives(cPlayScene* scene, std::int32_t oldSum, std::int32_t newSum
     if (!ShowExtraLifeMessage(*scene)) return;
     // The next life waits until the player is back. A WM_QUIT taken here comes only once the close
     // has begun, which ends the wait too, and the quit is asked for again until the thread ends.
-    while (g_AppActive.load() == 0 && !MessageShutdownBegun()) IdleWithoutFrame(kIdleWaitMs);
+    while (g_AppActive.load() == 0 && !MessageShutdownBegun()) IdleWithoutFrame(kIdleWithoutFrameMs);
   }
 }
 

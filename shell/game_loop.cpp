@@ -17,9 +17,6 @@ int SceneManagerFrame() { return g_SceneManager.Frame(); }
 
 std::atomic<FrameFunction> s_Frame{SceneManagerFrame};
 
-// While no frame may run the thread waits on its queue this long at a time, instead of spinning;
-// the order of messages and frames is the same either way.
-constexpr std::uint32_t kIdleWaitMs = 2;
 // The game thread's queue exists before the thread runs, so the first post is taken at once; a
 // thread that still takes nothing after this long is not waited for any longer.
 constexpr std::uint32_t kGameThreadHandshakeMs = 5000;
@@ -44,7 +41,7 @@ std::uint32_t GameLoop(void*) {
     }
     // Once the close has begun no frame is worth running: the quit request is on its way.
     if (g_AppActive.load() == 0 || FrameBudgetSpent() || MessageShutdownBegun()) {
-      if (auto msg = IdleWithoutFrame(kIdleWaitMs); msg && IsQuit(*msg)) return 1;
+      if (auto msg = IdleWithoutFrame(kIdleWithoutFrameMs); msg && IsQuit(*msg)) return 1;
       continue;
     }
     cHeadlessFrame frame;

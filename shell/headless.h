@@ -29,6 +29,9 @@ bool HeadlessFrameRunning();
 // gets. Inside a headless frame the window thread first handles what was posted to it: the lockstep
 // would keep that (the focus coming back, a close) for the end of a frame that cannot end without it.
 std::optional<HostMessage> IdleWithoutFrame(std::uint32_t waitMs);
+// How long those loops wait at a time, instead of spinning; the order of messages and frames is the
+// same either way.
+constexpr std::uint32_t kIdleWithoutFrameMs = 2;
 // One frame of the game thread, for its length.
 class cHeadlessFrame {
  public:

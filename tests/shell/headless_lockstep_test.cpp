@@ -42,7 +42,7 @@ int WaitingFrame() {
   Trace(FormatString("frame %u", n));
   OnFramePresented();
   if (n == 1 && s_FirstFrame.load() == FirstFrame::kWaitsForTheFocus) {
-    while (g_AppActive.load() == 0 && !MessageShutdownBegun()) IdleWithoutFrame(2);
+    while (g_AppActive.load() == 0 && !MessageShutdownBegun()) IdleWithoutFrame(kIdleWithoutFrameMs);
     if (!MessageShutdownBegun()) Trace("frame 1 goes on");
   }
   return 1;

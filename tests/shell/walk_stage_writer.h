@@ -27,7 +27,6 @@ namespace headless_run {
 constexpr int kWalkHeroColumn = 2;
 constexpr int kWalkStandingRow = 10;
 constexpr int kWalkActorColumn = 6;
-constexpr auto kStageNumberBannerField = static_cast<StageField>(31);
 
 // A command of set and number, its parameters 0 but for those given as (index, value).
 inline cFlowCommand CommandWith(std::uint8_t set, std::uint8_t number,
@@ -72,7 +71,7 @@ inline void WriteWalkStageRecords(const char* stageFile, const std::function<voi
   cStageData stage;
   cPaletteBinding binding(LoadContext().stagePalette, stage.View());
   ASSERT_EQ(stage.LoadFile(kStageWalk), 1);
-  stage.SetField(kStageNumberBannerField, 0);
+  stage.SetField(kStageNumberBanner, 0);
   stage.SetField(kStartBanner, 0);
   editStage(stage);
   ASSERT_EQ(stage.SaveFile(stageFile), 1);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,23 +28,33 @@ int FirstAllowedCpu() {
   return 0;
 }
 
-// A child that spins on one processor.
-int SpinOn(int cpu) {
+// True when the system counts the time a thread spends waiting for a processor.
+bool CountsQueuedTime() { return access("/proc/thread-self/schedstat", R_OK) == 0; }
+
+// Holds the calling thread to one processor; false when it may not.
+bool PinTo(int cpu) {
   cpu_set_t set;
   CPU_ZERO(&set);
   CPU_SET(cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) != 0) return 2;
+  return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+// A child that spins on one processor.
+int SpinOn(int cpu) {
+  if (!PinTo(cpu)) return 2;
   std::atomic<unsigned long> turns{0};
   for (;;) turns.fetch_add(1, std::memory_order_relaxed);
 }
 
+// A crowd of count children, each spinning on processor cpu.
+std::vector<std::unique_ptr<cChildProcess>> CrowdOn(int cpu, int count) {
+  std::vector<std::unique_ptr<cChildProcess>> crowd;
+  for (int i = 0; i < count; ++i) crowd.push_back(std::make_unique<cChildProcess>([cpu] { return SpinOn(cpu); }));
+  return crowd;
+}
+
 TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/proc/%d/schedstat", static_cast<int>(getpid()));
-  if (std::FILE* stat = std::fopen(name, "r"))
-    std::fclose(stat);
-  else
-    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
   constexpr int kWorkMs = 250;
   const auto realBound = std::chrono::milliseconds(kWorkMs * kRealTimePerWork);
 
@@ -59,8 +71,7 @@ TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
   // Ready to work all along but sharing its processor with seven others: after more than its real
   // bound it has done half the work of its bound, and it is not over.
   const int cpu = FirstAllowedCpu();
-  std::vector<std::unique_ptr<cChildProcess>> crowd;
-  for (int i = 0; i < 7; ++i) crowd.push_back(std::make_unique<cChildProcess>([cpu] { return SpinOn(cpu); }));
+  const auto crowd = CrowdOn(cpu, 7);
   cChildProcess crowded([cpu] { return SpinOn(cpu); });
   const cWorkBound kept(crowded.Pid(), kWorkMs);
   std::this_thread::sleep_for(realBound * 4 / 3);
@@ -69,10 +80,7 @@ TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
 }
 
 TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) {
-  if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r"))
-    std::fclose(stat);
-  else
-    GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
   // Three threads of this process spinning on one processor: each waits two thirds of the time for
   // its turn, together twice the time that passes.
   const int cpu = FirstAllowedCpu();
@@ -80,10 +88,7 @@ TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) 
   std::vector<std::thread> spinners;
   for (int i = 0; i < 3; ++i)
     spinners.emplace_back([&stop, cpu] {
-      cpu_set_t set;
-      CPU_ZERO(&set);
-      CPU_SET(cpu, &set);
-      pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+      PinTo(cpu);
       while (!stop.load(std::memory_order_relaxed)) {
       }
     });
@@ -98,6 +103,53 @@ TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) 
   // The time a thread is credited with on getting its turn may reach back a little before the bound.
   constexpr int kSlackMs = 50;
   EXPECT_LE(leftAfter, leftAtStart + kSlackMs) << passed.count() << " ms passed";
+}
+
+TEST(WorkBoundTest, ThreadsTakingTurnsOnACrowdedProcessorCountTheirWaitsWhole) {
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  // Two threads of this process take turns, as a headless run's game and window threads do, on a
+  // processor that seven children spin on: a turn is a few milliseconds of work, most of it a wait
+  // for the processor while the other thread sleeps. Their waits together are most of the time that
+  // passes, the longest of one thread about half of it.
+  const int cpu = FirstAllowedCpu();
+  const auto crowd = CrowdOn(cpu, 7);
+  std::mutex mutex;
+  std::condition_variable turnChanged;
+  int turn = 0;
+  bool stop = false;
+  std::vector<std::thread> players;
+  for (int me = 0; me < 2; ++me)
+    players.emplace_back([&, me] {
+      PinTo(cpu);
+      std::unique_lock lock(mutex);
+      for (;;) {
+        turnChanged.wait(lock, [&] { return stop || turn == me; });
+        if (stop) return;
+        lock.unlock();
+        const auto until = ThreadProcessorTime() + std::chrono::milliseconds(5);
+        while (ThreadProcessorTime() < until) {
+        }
+        lock.lock();
+        turn = 1 - me;
+        turnChanged.notify_all();
+      }
+    });
+  constexpr int kWorkMs = 1000000;
+  constexpr int kRealBoundMs = kWorkMs * kRealTimePerWork;
+  const cWorkBound bound(getpid(), kWorkMs);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const int left = bound.RealMillisecondsLeft();
+  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  {
+    const std::lock_guard lock(mutex);
+    stop = true;
+  }
+  turnChanged.notify_all();
+  for (std::thread& player : players) player.join();
+  EXPECT_LE(left, kRealBoundMs) << "the bound ran slower than real time";
+  EXPECT_LT(kRealBoundMs - left, passed.count() / 3)
+      << "the bound moved on while the threads waited their turns, " << passed.count() << " ms passed";
 }
 
 }  // namespace

@@ -63,21 +63,25 @@ cWorkBound::cWorkBound(pid_t pid, int workMs)
     : m_Pid(pid),
       m_WorkMs(workMs),
       m_StartWorkMs(std::max<std::int64_t>(ProcessorMilliseconds(pid), 0)),
-      m_RealEnd(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::int64_t{workMs} * kRealTimePerWork)),
+      m_RealStart(std::chrono::steady_clock::now()),
+      m_RealEnd(m_RealStart + std::chrono::milliseconds(std::int64_t{workMs} * kRealTimePerWork)),
       m_QueuedAtStart(QueuedThreads(pid)),
       m_QueuedSeen(m_QueuedAtStart) {}
 
-std::int64_t cWorkBound::CrowdedMilliseconds() const {
+std::int64_t cWorkBound::CrowdedMilliseconds(std::chrono::steady_clock::time_point now) const {
   for (const auto& [tid, queued] : QueuedThreads(m_Pid)) m_QueuedSeen[tid] = queued;
-  // The longest wait of one thread, not their sum: threads wait for processors side by side, and a
-  // sum of several waits would move the bound away faster than time passes.
-  std::int64_t longest = 0;
+  // The sum of the waits: threads that take turns (a headless run's game and window threads) each
+  // wait for their own turns, and the longest wait of one would count only part of the delay.
+  std::int64_t waited = 0;
   for (const auto& [tid, queued] : m_QueuedSeen) {
     // A thread number taken again by a later thread may read less than at the start: it counts nothing.
     const auto start = m_QueuedAtStart.find(tid);
-    longest = std::max(longest, queued - (start != m_QueuedAtStart.end() ? start->second : 0));
+    waited += std::max<std::int64_t>(queued - (start != m_QueuedAtStart.end() ? start->second : 0), 0);
   }
-  return longest / 1000000;
+  // Threads that wait side by side sum to more than the time that passes: never more than that counts,
+  // so the bound never ends later than its real time would without any crowding.
+  const auto passed = std::chrono::floor<std::chrono::milliseconds>(now - m_RealStart);
+  return std::min(waited / 1000000, static_cast<std::int64_t>(passed.count()));
 }
 
 bool cWorkBound::Over() const {
@@ -87,9 +91,11 @@ bool cWorkBound::Over() const {
 }
 
 int cWorkBound::RealMillisecondsLeft() const {
-  // Rounded up: the bound is not over while any of it is left.
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_RealEnd - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::int64_t>(left.count() + CrowdedMilliseconds(), 0));
+  // Rounded up: the bound is not over while any of it is left. With the time passed rounded down, the
+  // two never add up to more than the whole bound.
+  const auto now = std::chrono::steady_clock::now();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_RealEnd - now);
+  return static_cast<int>(std::max<std::int64_t>(left.count() + CrowdedMilliseconds(now), 0));
 }
 
 std::chrono::nanoseconds ThreadProcessorTime() {

@@ -15,10 +15,10 @@ std::int64_t ProcessorMilliseconds(pid_t pid);
 
 // A wait on a process bounded by its work: over once it has used workMs of processor time (a hang
 // that spins) or once real time reaches kRealTimePerWork times that (a hang that waits). The real
-// time that a thread of the process spent ready to run but kept off every processor by other work
-// (the longest such wait of any one thread) is not counted: a crowded machine delays a process, it
-// does not make it hang. (The system adds a
-// thread's wait when the thread gets its turn, a few milliseconds later on a machine crowded evenly.)
+// time that the threads of the process spent ready to run but kept off every processor by other work
+// is not counted (their waits summed, never more than the real time passed): a crowded machine delays
+// a process, it does not make it hang. (The system adds a thread's wait when the thread gets its turn,
+// a few milliseconds later on a machine crowded evenly.)
 constexpr int kRealTimePerWork = 3;
 class cWorkBound {
  public:
@@ -28,13 +28,14 @@ class cWorkBound {
   int RealMillisecondsLeft() const;
 
  private:
-  // Milliseconds that the process's threads have waited for a processor since the bound was made:
-  // the longest wait of any one of them, which is never more than the real time that has passed.
-  std::int64_t CrowdedMilliseconds() const;
+  // Milliseconds that the process's threads have waited for a processor since the bound was made, by
+  // now: the sum of their waits, but never more than the real time that has passed.
+  std::int64_t CrowdedMilliseconds(std::chrono::steady_clock::time_point now) const;
 
   pid_t m_Pid;
   std::int64_t m_WorkMs;
   std::int64_t m_StartWorkMs;
+  std::chrono::steady_clock::time_point m_RealStart;
   std::chrono::steady_clock::time_point m_RealEnd;
   // Each thread's wait for a processor in nanoseconds, when the bound was made and as last seen: a
   // thread that has ended keeps what it waited.
