@@ -39,11 +39,11 @@ int StopSignalExitCode(int signal);
 // another comes first (end(that one, false)). hold, when given, says what the end meets once the
 // grace is over: while a save is under way with time left the end waits on, asking again every few
 // milliseconds, and the close gets its grace again once the save is done; past the saves' bound it
-// ends at once. A repeat of the first signal within repeatMs of the
-// one before is not another: a terminal that closes sends SIGHUP twice (the kernel, then the shell).
-// end is meant not to return; the watch stops if it does. A stop signal found ignored at the start
-// (a background job's SIGINT, SIGHUP under nohup) stays ignored; the dispositions found come back at
-// the end. One watch at a time.
+// ends at once. A repeat of the first signal within repeatMs of the one before is not another: a
+// terminal that closes sends SIGHUP twice (the kernel, then the shell). end is meant not to return;
+// the watch stops if it does. A stop signal found ignored at the start (a background job's SIGINT,
+// SIGHUP under nohup) stays ignored; the dispositions found come back at the end. One watch at a
+// time.
 class cStopSignalWatch {
  public:
   using CloseHandler = std::function<void(int signal)>;

@@ -20,6 +20,12 @@ std::uint64_t s_NextNumber = 1;
 std::uint32_t s_WaitMs = kSaveWaitMs;
 std::optional<std::chrono::steady_clock::time_point> s_Deadline;
 
+// The end of the wait, fixed by its first use; s_Lock held.
+std::chrono::steady_clock::time_point LatchedDeadline(std::chrono::steady_clock::time_point now) {
+  if (!s_Deadline) s_Deadline = now + std::chrono::milliseconds(s_WaitMs);
+  return *s_Deadline;
+}
+
 }  // namespace
 
 cSaveUnderWay::cSaveUnderWay(std::string gamePath) {
@@ -38,11 +44,9 @@ void cSaveUnderWay::SetTemporary(dev_t device, ino_t inode) {
   }
 }
 
-void cSaveUnderWay::End() {
-  if (m_Number == 0) return;
+cSaveUnderWay::~cSaveUnderWay() {
   std::lock_guard lock(s_Lock);
   std::erase_if(s_Saves, [this](const sSave& save) { return save.number == m_Number; });
-  m_Number = 0;
 }
 
 std::optional<std::string> SaveUnderWay() {
@@ -60,16 +64,14 @@ bool IsTemporaryOfSaveUnderWay(dev_t device, ino_t inode) {
 
 std::chrono::steady_clock::time_point SaveWaitDeadline() {
   std::lock_guard lock(s_Lock);
-  if (!s_Deadline) s_Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s_WaitMs);
-  return *s_Deadline;
+  return LatchedDeadline(std::chrono::steady_clock::now());
 }
 
 eSaveWait SaveWait() {
   std::lock_guard lock(s_Lock);
   if (s_Saves.empty()) return eSaveWait::kNone;
   const auto now = std::chrono::steady_clock::now();
-  if (!s_Deadline) s_Deadline = now + std::chrono::milliseconds(s_WaitMs);
-  return now < *s_Deadline ? eSaveWait::kWaiting : eSaveWait::kOver;
+  return now < LatchedDeadline(now) ? eSaveWait::kWaiting : eSaveWait::kOver;
 }
 
 void SetSaveWaitMs(std::uint32_t ms) {

@@ -18,14 +18,13 @@ constexpr std::uint32_t kSaveWaitMs = 60000;
 class cSaveUnderWay {
  public:
   explicit cSaveUnderWay(std::string gamePath);
-  ~cSaveUnderWay() { End(); }
+  // From here no end waits for this save.
+  ~cSaveUnderWay();
   cSaveUnderWay(const cSaveUnderWay&) = delete;
   cSaveUnderWay& operator=(const cSaveUnderWay&) = delete;
 
   // The save's temporary file, once made.
   void SetTemporary(dev_t device, ino_t inode);
-  // From here no end waits for this save.
-  void End();
 
  private:
   std::uint64_t m_Number = 0;
