@@ -64,11 +64,11 @@ test-normal: build
 	cd build && ctest --output-on-failure -j $(JOBS) -E '$(NORMAL_SKIP)'
 
 test-tsan: build-tsan
-	# The message queues, the stop signals' watch, threads, timers and logs, the turns of a headless
+	# The message queues, the stop signals' watch, the end's watch, threads, timers and logs, the turns of a headless
 	# run's window and game threads, and the whole program headless: its window thread, game thread
 	# and workers against each other.
 	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/thread_tests --gtest_brief=1 \
-	  --gtest_filter='MessageQueue*:StopSignalWatch*:Thread*:Timers*:FrameLimit*:*Log*:HeadlessRun*:HeadlessLockstep*:GameLoop*:MainWindowClose*:TalkRun*'
+	  --gtest_filter='MessageQueue*:StopSignalWatch*:ProgramEnd*:Thread*:Timers*:FrameLimit*:*Log*:HeadlessRun*:HeadlessLockstep*:GameLoop*:MainWindowClose*:TalkRun*'
 
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
 # longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the

@@ -5,6 +5,7 @@
 #include "platform/host/local_datagram.h"
 #include "platform/host/trace.h"
 #include "platform/services/format.h"
+#include "platform/services/log.h"
 #include "shell/run_options.h"
 
 namespace {
@@ -17,19 +18,36 @@ void PutI32(std::uint8_t* at, std::int32_t value) {
   at[3] = static_cast<std::uint8_t>(u >> 24);
 }
 
-void SendCopyData(std::int32_t dwData, std::int32_t value) {
+sEndNotice SendCopyData(std::int32_t dwData, std::int32_t value) {
   constexpr std::int32_t kDataBytes = 4;
   std::array<std::uint8_t, 12> packet{};
   PutI32(&packet[0], dwData);
   PutI32(&packet[4], kDataBytes);
   PutI32(&packet[8], value);
   const std::string& socket = g_RunOptions.editorSocket;
-  const bool sent = !socket.empty() && SendLocalDatagram(socket, packet.data(), packet.size());
-  Trace(FormatString("editor %d %d %d%s", dwData, kDataBytes, value, sent ? "" : " (nobody)"));
+  const eDatagramSent sent =
+      socket.empty() ? eDatagramSent::kNobody : SendLocalDatagram(socket, packet.data(), packet.size());
+  const char* note = sent == eDatagramSent::kSent ? "" : sent == eDatagramSent::kNobody ? " (nobody)" : " (dropped)";
+  sEndNotice said{FormatString("editor %d %d %d%s", dwData, kDataBytes, value, note), {}};
+  if (sent == eDatagramSent::kQueueFull)
+    said.report = FormatString("Editor : the message {%d, %d, %d} was dropped: the editing program does not read "
+                               "its messages (its queue is full)",
+                               dwData, kDataBytes, value);
+  return said;
 }
 
 }  // namespace
 
-void NotifyEditorStart() { SendCopyData(1, 1); }
+void NotifyEditorStart() {
+  const sEndNotice said = SendCopyData(1, 1);
+  Trace(said.trace);
+  if (!said.report.empty()) ReportLogText(said.report);
+}
 
-void NotifyEditorEnd(std::int32_t value) { SendCopyData(0, value); }
+// On the end's path: the words wait for nothing.
+void NotifyEditorEnd(std::int32_t value) {
+  const sEndNotice said = SendCopyData(0, value);
+  ReportEndLine(said.report, said.trace);
+}
+
+sEndNotice SendEditorEnd(std::int32_t value) { return SendCopyData(0, value); }

@@ -1,7 +1,8 @@
 // The program's entry, as the game's WinMain: the report log, one instance, the hidden main window,
 // the start-up, the game thread, and the window thread's loop until the window is destroyed. Every
-// road out of the game itself ends with exit code 0; a window that cannot be made (no display) and
-// a replay check that finds a difference end with 1. The ends from outside (stop signals, the
+// road out of the game itself ends with exit code 0 (unless a save failed while the program ended:
+// program_end.h); a window that cannot be made (no display) and a replay check that finds a
+// difference end with 1. The ends from outside (stop signals, the
 // display lost) are shell/outside_ends.h's.
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/services/boxes.h"
 #include "platform/services/log.h"
 #include "platform/services/paths.h"
+#include "platform/services/program_end.h"
 #include "platform/services/record.h"
 #include "platform/services/system_report.h"
 #include "platform/ui/window.h"
@@ -156,6 +158,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   // 13-16: the game thread with its hand-shake, and the window thread's loop until the window is
   // destroyed.
   const std::intptr_t code = RunStartedGame();
+  SetEndStep("the game's shut-down");
   UnInitGame();
   LogF("UnInitGame後");
   g_MainWindow.ReleaseScreen();
@@ -176,5 +179,8 @@ int main(int argc, char** argv) {
   if (!g_RunOptions.headless) UseWindowBoxes();
   // Stage play runs the flows of its objects through the event scripts.
   InstallEventScripts();
-  return FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
+  const int code = FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
+  // What is left, the static destructors, is bounded too.
+  BeginProgramExit();
+  return OrderlyEndStatus(code);
 }

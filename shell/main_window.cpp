@@ -10,6 +10,7 @@
 #include "platform/host/trace.h"
 #include "platform/services/format.h"
 #include "platform/services/log.h"
+#include "platform/services/program_end.h"
 #include "platform/services/thread.h"
 #include "project/window_requests.h"
 #include "shell/app_state.h"
@@ -160,6 +161,8 @@ void cMainWindow::OnClose(HWND hWnd) {
     Trace("close deferred");
     return;
   }
+  // From here the program is gone within the end's bound, whatever its steps wait for.
+  BeginCloseEnd();
   if (thPause.m_hThread) {
     Trace("close: end the pause thread");
     if (PlayCloseHook hook = g_PlayCloseHook.load()) hook();
@@ -169,15 +172,21 @@ void cMainWindow::OnClose(HWND hWnd) {
   // From here no thread may wait for the window thread: every send returns cancelled.
   BeginMessageShutdown();
   Trace("stop music");
+  SetEndStep("the music's stop");
   g_Bgm.Stop();
   Trace("stop thread loader");
+  SetEndStep("the stage loader's quit");
   g_StageLoaderThread.Quit();
   Trace("stop thread pause");
+  SetEndStep("the pause thread's quit");
   thPause.Quit();
   Trace("stop thread ranking");
+  SetEndStep("the ranking thread's quit");
   g_RankingThread.Quit();
   Trace("stop thread game");
+  SetEndStep("the game thread's quit");
   thGame.Quit();
+  SetEndStep("the window's destruction");
   LogF("WM_CLOSE 成功！");
   WndProc(hWnd, WM_DESTROY, 0, 0);
 }
@@ -202,11 +211,11 @@ void DispatchMainWindowMessage(const HostMessage& msg) {
   try {
     result = MainWndProc(g_MainWindow.Handle(), msg.message, msg.wParam, msg.lParam);
   } catch (const std::exception& e) {
+    PostMainWindowMessage(WM_CLOSE, 0, 0);
     ReportLog("Window : %s", e.what());
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
   } catch (...) {
-    ReportLog("Window : unknown exception");
     PostMainWindowMessage(WM_CLOSE, 0, 0);
+    ReportLog("Window : unknown exception");
   }
   ReplyMessage(msg, result);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/host/host_window.h"
 #include "platform/host/input_devices.h"
+#include "platform/services/program_end.h"
 #include "platform/ui/window.h"
 #include "shell/app_state.h"
 #include "shell/headless.h"
@@ -31,15 +32,26 @@ std::optional<HostMessage> MessageOf(const HostWindowEvent& e) {
   }
 }
 
+// While the close waits (for a thread, for a save) the window still answers the window system: a
+// desktop that pings a window and hears nothing offers to force it closed, which would cut a save off
+// without a word. Nothing new is shown during a close, so input goes unread.
+void AnswerWindowSystemWhileClosing() {
+  if (CurrentThreadQueue() == &MainWindowQueue()) AnswerHostWindowSystem();
+}
+
 }  // namespace
 
 void BindWindowThread() {
   MainWindowQueue().BindToCurrentThread([](const HostMessage& msg) {
     return MainWndProc(g_MainWindow.Handle(), msg.message, msg.wParam, msg.lParam);
   });
+  SetEndWaitHook(AnswerWindowSystemWhileClosing);
 }
 
-void UnbindWindowThread() { MainWindowQueue().UnbindFromCurrentThread(); }
+void UnbindWindowThread() {
+  SetEndWaitHook(nullptr);
+  MainWindowQueue().UnbindFromCurrentThread();
+}
 
 std::intptr_t RunWindowLoop() {
   std::vector<HostWindowEvent> events;

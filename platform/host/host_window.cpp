@@ -90,6 +90,13 @@ void PumpHostWindowEvents(std::vector<HostWindowEvent>& out) {
   }
 }
 
+void AnswerHostWindowSystem() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  // SDL answers the ping itself while it reads the window system's events.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void ShowHostWindow(cScreen& screen, bool show) {
   SDL_Window* window = WindowOf(screen);
   if (!window) return;

@@ -40,6 +40,9 @@ struct HostWindowEvent {
 // first (HandleSdlInputEvent); the window-level ones are appended to out. Nothing happens while the
 // video subsystem is not running. Does not allocate once out has room for a handful of events.
 void PumpHostWindowEvents(std::vector<HostWindowEvent>& out);
+// Answers what the window system asks of the window (a desktop's ping) and drops every other event,
+// input included: for a window thread that waits while the program closes.
+void AnswerHostWindowSystem();
 
 void ShowHostWindow(cScreen& screen, bool show);
 void MinimiseHostWindow(cScreen& screen);

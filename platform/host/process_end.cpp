@@ -25,9 +25,6 @@ std::once_flag s_PipeMade;
 // What each stop signal had before the watch took it; none for one left as it was (ignored).
 std::array<std::optional<struct sigaction>, kStopSignals.size()> s_Previous{};
 
-// How often a held end asks again whether it may come.
-constexpr auto kHoldStep = std::chrono::milliseconds(10);
-
 // A signal as the handler heard it: when it came, not when the watch got round to it, so that a
 // busy watch does not take a repeat for another signal.
 struct SignalNote {
@@ -80,13 +77,8 @@ std::string StopSignalName(int signal) {
 
 int StopSignalExitCode(int signal) { return 128 + signal; }
 
-cStopSignalWatch::cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs, std::uint32_t repeatMs,
-                                   HoldHandler hold)
-    : m_Close(std::move(close)),
-      m_End(std::move(end)),
-      m_Hold(std::move(hold)),
-      m_GraceMs(graceMs),
-      m_RepeatMs(repeatMs) {
+cStopSignalWatch::cStopSignalWatch(FirstHandler first, AnotherHandler another, std::uint32_t repeatMs)
+    : m_First(std::move(first)), m_Another(std::move(another)), m_RepeatMs(repeatMs) {
   if (!MakeSignalPipe()) return;
   m_StopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_StopFd < 0) return;
@@ -121,46 +113,21 @@ cStopSignalWatch::~cStopSignalWatch() {
 }
 
 void cStopSignalWatch::Run() {
-  using Clock = std::chrono::steady_clock;
   int first = 0;
   std::int64_t lastArrivedNs = 0;
   const std::int64_t repeatNs = static_cast<std::int64_t>(m_RepeatMs) * 1000000;
-  Clock::time_point deadline;
-  bool held = false;
   for (;;) {
-    int timeoutMs = -1;
-    if (first != 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      timeoutMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-    }
     std::array<pollfd, 2> fds{{{s_SignalPipe[0], POLLIN, 0}, {m_StopFd, POLLIN, 0}}};
-    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    const int ready = poll(fds.data(), fds.size(), -1);
     // A signal that comes while the watch waits interrupts the wait; its byte is read next time.
     if (ready < 0 && (errno == EINTR || errno == ENOMEM)) continue;
     if (ready < 0 || fds[1].revents != 0) return;
-    if (ready == 0) {
-      const eSaveWait save = m_Hold ? m_Hold() : eSaveWait::kNone;
-      if (save == eSaveWait::kWaiting) {
-        held = true;
-        deadline = Clock::now() + kHoldStep;
-        continue;
-      }
-      // The save is done: the close goes on, with its grace again.
-      if (save == eSaveWait::kNone && held) {
-        held = false;
-        deadline = Clock::now() + std::chrono::milliseconds(m_GraceMs);
-        continue;
-      }
-      m_End(first, true);
-      return;
-    }
     SignalNote note{};
     if (read(s_SignalPipe[0], &note, sizeof note) != sizeof note) continue;
     if (first == 0) {
       first = note.signal;
       lastArrivedNs = note.arrivedNs;
-      deadline = Clock::now() + std::chrono::milliseconds(m_GraceMs);
-      m_Close(first);
+      m_First(first);
       continue;
     }
     // Two threads may take signals at once and write their notes in either order.
@@ -168,7 +135,7 @@ void cStopSignalWatch::Run() {
       lastArrivedNs = std::max(lastArrivedNs, note.arrivedNs);
       continue;
     }
-    m_End(note.signal, false);
+    m_Another(note.signal, first);
     return;
   }
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/saves_under_way.h"
 
 // Ends the process now with code: no static destructor and no exit handler runs, so no thread is
 // left running over destroyed objects. What the kernel holds for the process goes with it (the
@@ -34,23 +33,18 @@ std::string StopSignalName(int signal);
 int StopSignalExitCode(int signal);
 
 // While the object lives, the stop signals are heard on a thread of its own (the signal handler only
-// writes a note), never inside a signal handler: close(signal) runs there for the first; end runs
-// once graceMs have passed since without the object being destroyed (end(first, true)), or when
-// another comes first (end(that one, false)). hold, when given, says what the end meets once the
-// grace is over: while a save is under way with time left the end waits on, asking again every few
-// milliseconds, and the close gets its grace again once the save is done; past the saves' bound it
-// ends at once. A repeat of the first signal within repeatMs of the one before is not another: a
-// terminal that closes sends SIGHUP twice (the kernel, then the shell). end is meant not to return;
-// the watch stops if it does. A stop signal found ignored at the start (a background job's SIGINT,
-// SIGHUP under nohup) stays ignored; the dispositions found come back at the end. One watch at a
-// time.
+// writes a note), never inside a signal handler: first(signal) runs for the first, another(signal,
+// first) for one that comes after it. A repeat of the first signal within repeatMs of the one before
+// is not another: a terminal that closes sends SIGHUP twice (the kernel, then the shell). another is
+// meant not to return; the watch stops if it does. How long the close that the first asks for may
+// take is the end's business, not the watch's. A stop signal found ignored at the start (a background
+// job's SIGINT, SIGHUP under nohup) stays ignored; the dispositions found come back at the end. One
+// watch at a time.
 class cStopSignalWatch {
  public:
-  using CloseHandler = std::function<void(int signal)>;
-  using EndHandler = std::function<void(int signal, bool timedOut)>;
-  using HoldHandler = std::function<eSaveWait()>;
-  cStopSignalWatch(CloseHandler close, EndHandler end, std::uint32_t graceMs, std::uint32_t repeatMs,
-                   HoldHandler hold = {});
+  using FirstHandler = std::function<void(int signal)>;
+  using AnotherHandler = std::function<void(int signal, int first)>;
+  cStopSignalWatch(FirstHandler first, AnotherHandler another, std::uint32_t repeatMs);
   ~cStopSignalWatch();
   cStopSignalWatch(const cStopSignalWatch&) = delete;
   cStopSignalWatch& operator=(const cStopSignalWatch&) = delete;
@@ -61,10 +55,8 @@ class cStopSignalWatch {
  private:
   void Run();
 
-  CloseHandler m_Close;
-  EndHandler m_End;
-  HoldHandler m_Hold;
-  std::uint32_t m_GraceMs;
+  FirstHandler m_First;
+  AnotherHandler m_Another;
   std::uint32_t m_RepeatMs;
   int m_StopFd = -1;
   bool m_Watching = false;

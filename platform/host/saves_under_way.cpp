@@ -19,6 +19,7 @@ std::vector<sSave> s_Saves;  // oldest first; guarded by s_Lock
 std::uint64_t s_NextNumber = 1;
 std::uint32_t s_WaitMs = kSaveWaitMs;
 std::optional<std::chrono::steady_clock::time_point> s_Deadline;
+std::optional<std::chrono::steady_clock::time_point> s_LastDone;
 
 // The end of the wait, fixed by its first use; s_Lock held.
 std::chrono::steady_clock::time_point LatchedDeadline(std::chrono::steady_clock::time_point now) {
@@ -47,12 +48,7 @@ void cSaveUnderWay::SetTemporary(dev_t device, ino_t inode) {
 cSaveUnderWay::~cSaveUnderWay() {
   std::lock_guard lock(s_Lock);
   std::erase_if(s_Saves, [this](const sSave& save) { return save.number == m_Number; });
-}
-
-std::optional<std::string> SaveUnderWay() {
-  std::lock_guard lock(s_Lock);
-  if (s_Saves.empty()) return std::nullopt;
-  return s_Saves.front().gamePath;
+  s_LastDone = std::chrono::steady_clock::now();
 }
 
 bool IsTemporaryOfSaveUnderWay(dev_t device, ino_t inode) {
@@ -67,15 +63,21 @@ std::chrono::steady_clock::time_point SaveWaitDeadline() {
   return LatchedDeadline(std::chrono::steady_clock::now());
 }
 
-eSaveWait SaveWait() {
+sSaveWait SaveWait() {
   std::lock_guard lock(s_Lock);
-  if (s_Saves.empty()) return eSaveWait::kNone;
+  if (s_Saves.empty()) return {};
   const auto now = std::chrono::steady_clock::now();
-  return now < LatchedDeadline(now) ? eSaveWait::kWaiting : eSaveWait::kOver;
+  return {now < LatchedDeadline(now) ? eSaveWait::kWaiting : eSaveWait::kOver, s_Saves.front().gamePath};
+}
+
+std::optional<std::chrono::steady_clock::time_point> LastSaveDone() {
+  std::lock_guard lock(s_Lock);
+  return s_LastDone;
 }
 
 void SetSaveWaitMs(std::uint32_t ms) {
   std::lock_guard lock(s_Lock);
   s_WaitMs = ms;
   s_Deadline.reset();
+  s_LastDone.reset();
 }

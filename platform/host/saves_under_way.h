@@ -30,9 +30,6 @@ class cSaveUnderWay {
   std::uint64_t m_Number = 0;
 };
 
-// The game path of the oldest save under way; nullopt when there is none.
-std::optional<std::string> SaveUnderWay();
-
 // True when the file (device, inode) is the temporary file of a save under way in this process.
 // Where locks belong to the process rather than to the open file (NFS), this process's own saves
 // could not be told from stale ones by their locks.
@@ -43,9 +40,18 @@ bool IsTemporaryOfSaveUnderWay(dev_t device, ino_t inode);
 // backstop) wait that long in all.
 std::chrono::steady_clock::time_point SaveWaitDeadline();
 // Where the wait for saves stands: no save under way, a save under way with time left (an end waits
-// on), or a save under way past the bound (an end cuts it off).
+// on), or a save under way past the bound (an end cuts it off); and the game path of the oldest save
+// under way, empty when there is none.
 enum class eSaveWait { kNone, kWaiting, kOver };
-eSaveWait SaveWait();
+struct sSaveWait {
+  eSaveWait state = eSaveWait::kNone;
+  std::string gamePath;
+};
+sSaveWait SaveWait();
+// When the last save under way was done (in place or given up); nullopt before the first. An end
+// has its grace again from there.
+std::optional<std::chrono::steady_clock::time_point> LastSaveDone();
 
-// Tests: the length of the wait, counted anew from the next call of SaveWaitDeadline.
+// Tests: the length of the wait, counted anew from the next call of SaveWaitDeadline, and no save done
+// before.
 void SetSaveWaitMs(std::uint32_t ms);

@@ -1,18 +1,20 @@
 #include "platform/services/log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <optional>
 
+#include "platform/host/bounded_call.h"
 #include "platform/host/game_files.h"
 #include "platform/host/message_queue.h"
-#include "platform/host/saves_under_way.h"
 #include "platform/host/text_codec.h"
 #include "platform/services/boxes.h"
+#include "platform/services/program_end.h"
 
 std::string g_ReportPath;
-unsigned g_LogEnabled = 0;
+std::atomic<unsigned> g_LogEnabled{0};
 std::string g_LogFileName;
+std::atomic<void (*)()> g_ReportLineHook{nullptr};
 
 namespace {
 
@@ -27,6 +29,7 @@ std::atomic<unsigned> s_ReportLogOpenings{0};
 enum class LineText { Cp932, Utf8 };
 
 void AppendLine(std::FILE* file, std::string_view text, LineText kind = LineText::Cp932) {
+  if (void (*hook)() = g_ReportLineHook.load()) hook();
   std::string line = kind == LineText::Cp932 ? Cp932ToUtf8(text) : std::string(text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), file);
@@ -98,22 +101,28 @@ std::string SaveFailureText(const std::string& path) {
   return FormatString(SJ("%s の保存に失敗しました！").c_str(), path.c_str());
 }
 
-int ReportSaveFailure(const std::string& path) { return ReportLogText(SaveFailureText(path)); }
+int ReportSaveFailure(const std::string& path) {
+  const int written = ReportLogText(SaveFailureText(path));
+  NoteSaveFailure(path);
+  return written;
+}
 
 void ReportUnreadableFile(const std::string& path) {
   const std::string why = GameFileReadFailure(path);
   if (!why.empty()) ReportLog("File : %s cannot be read (%s); it is taken as absent", path.c_str(), why.c_str());
 }
 
-bool ReportSaveCutOff() {
-  const std::optional<std::string> path = SaveUnderWay();
-  if (!path) return false;
-  const std::string text = FormatString(
-      "Save : %s was not saved: the program ended before its save was done; the file before it is kept", path->c_str());
-  ReportLogText(text);
-  std::fprintf(stderr, "player: %s\n", Cp932ToUtf8(text).c_str());
-  std::fflush(stderr);
-  return true;
+bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms) {
+  auto written = std::make_shared<std::atomic<bool>>(false);
+  const bool done = RunWithin(ms, [lines = std::move(lines), written] {
+    std::unique_lock lock(s_LogLock, std::try_to_lock);
+    if (!lock) return;
+    GameFile file = OpenReportLog();
+    if (!file) return;
+    for (const std::string& line : lines) AppendLine(file.get(), line);
+    *written = true;
+  });
+  return done && written->load();
 }
 
 int ReportLogAndLog(const char* fmt, ...) {
@@ -140,6 +149,8 @@ void LogInit(unsigned enable, const std::string& fileName) {
 }
 
 void Log(std::string_view text) {
+  // Off, it takes no lock: the close's own steps write here, and must not wait on the report log.
+  if (!g_LogEnabled) return;
   std::lock_guard lock(s_LogLock);
   if (!g_LogEnabled) return;
   // The first line of a run starts the file afresh; later lines append.

@@ -6,15 +6,21 @@
 // Lines are code page 932 texts and are written as UTF-8 with LF ends (the host's own texts come as
 // UTF-8 through ReportLogUtf8). One lock keeps lines from several threads whole.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services/format.h"
 
 // Absolute game path of Report_Game.txt, kept by ReportLogOpen.
 extern std::string g_ReportPath;
-extern unsigned g_LogEnabled;
+extern std::atomic<unsigned> g_LogEnabled;
 extern std::string g_LogFileName;
+
+// Run, when set, before each report line is written, with the log's lock held: tests make the log
+// slow, or hold it for good, as a game folder on a share gone slow does.
+extern std::atomic<void (*)()> g_ReportLineHook;
 
 constexpr int kPathBufferSize = 260;
 constexpr int kLineBufferSize = 1024;
@@ -48,17 +54,17 @@ class cReportOnce {
 
 // A file of the player's own (options, story saves, challenge progress, rankings, boot settings,
 // replays) that could not be written: "%s の保存に失敗しました！" with its path. The writer reports
-// the line; the code that asked for the save tells the player the same words (SaveFailureBox).
+// the line; the code that asked for the save tells the player the same words (SaveFailureBox). A save
+// that fails after the program's end began is told as not saved (program_end.h).
 std::string SaveFailureText(const std::string& path);
 int ReportSaveFailure(const std::string& path);
 // A file of the player's own that is there but cannot be read (another user's private file on a
 // shared folder, one left by a run as root) is taken as absent, as a missing one is; this says so in
 // the report log, with its path and the reason. Nothing for a file that is not there.
 void ReportUnreadableFile(const std::string& path);
-// For an end of the program that cannot wait any longer: when a save is under way, says in the report
-// log and on standard error that its file was not saved and that the file before it is kept, and
-// returns true.
-bool ReportSaveCutOff();
+// For the ends of the program, which wait for nothing: the lines are written only when the report
+// log's lock can be had at once, and their writing is waited for at most ms. True when they were.
+bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms);
 
 void LogInit(unsigned enable, const std::string& fileName);
 // The text is written as it stands: it is never taken as a format.

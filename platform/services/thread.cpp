@@ -4,14 +4,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
 
-#include "platform/host/saves_under_way.h"
+#include "platform/services/format.h"
 #include "platform/services/log.h"
+#include "platform/services/program_end.h"
 
 cThread thGame;
 cThread thPause;
@@ -68,11 +67,11 @@ void RunThread(std::shared_ptr<cThreadControl> control, ThreadProc proc, void* a
   try {
     proc(arg);
   } catch (const std::exception& e) {
+    PostMainWindowMessage(WM_CLOSE, 0, 0);
     ReportLog("Thread %u : %s", static_cast<unsigned>(control->m_Id), e.what());
-    PostMainWindowMessage(WM_CLOSE, 0, 0);
   } catch (...) {
-    ReportLog("Thread %u : unknown exception", static_cast<unsigned>(control->m_Id));
     PostMainWindowMessage(WM_CLOSE, 0, 0);
+    ReportLog("Thread %u : unknown exception", static_cast<unsigned>(control->m_Id));
   }
   // From here posts to this thread fail, and senders still waiting on it are released.
   ReleaseThreadQueue(control->m_Id);
@@ -87,14 +86,11 @@ void RunThread(std::shared_ptr<cThreadControl> control, ThreadProc proc, void* a
 }
 
 [[noreturn]] void EndStuckProgram(std::uint32_t id, std::uint32_t waitedMs) {
-  ReportLog("Thread %u : still running %u ms after the quit request; the program ends", static_cast<unsigned>(id),
-            static_cast<unsigned>(waitedMs));
-  const bool saveCutOff = ReportSaveCutOff();
-  std::fflush(nullptr);
-  // Returning would leave a thread running over objects that are about to be destroyed, and
-  // killing it would leave its locks held: end here, with the log complete on disk. The exit code
-  // tells whoever started the program that it did not end as it should.
-  std::_Exit(saveCutOff ? kSaveCutOffExitCode : kStuckThreadExitCode);
+  // Returning would leave a thread running over objects that are about to be destroyed, and killing
+  // it would leave its locks held: the program ends here, and says so.
+  EndProgramNow(eEndKind::kStuckThread,
+                FormatString("Thread %u : still running %u ms after the quit request; the program ends",
+                             static_cast<unsigned>(id), static_cast<unsigned>(waitedMs)));
 }
 
 }  // namespace
@@ -188,39 +184,23 @@ void cThread::Quit() {
   // A thread quitting itself has heard the request; whoever waits for it will see it end.
   if (m_Thread.get_id() == std::this_thread::get_id()) return;
 
+  // Once the program's end has begun its watch bounds this wait, a save under way included (the
+  // thread may be in the middle of one); meanwhile the waiting thread does what the end asks of it.
+  const bool endWatched = ProgramEndWatched();
   const auto asked = std::chrono::steady_clock::now();
   std::uint32_t tries = 0;
   while (!WaitForEnd(control, kPollStep)) {
     control.m_Queue->Post(HostMessage(WM_QUIT, 0, 0));
-    if (++tries < kQuitTries) continue;
-    ReportLog("Thread %u : no answer to %u quit requests", static_cast<unsigned>(control.m_Id),
-              static_cast<unsigned>(tries));
-    // A thread in the middle of a save is not stuck. Once the program's end has begun (the message
-    // shutdown), a grace that is over while a save is under way waits for the save, within the saves'
-    // bound, and the thread has its grace again from the save's end.
-    const auto grace = std::chrono::milliseconds(s_QuitGraceMs.load());
-    auto graceEnd = std::chrono::steady_clock::now() + grace;
-    bool waitedForSave = false;
-    while (!WaitForEnd(control, kGraceStep)) {
-      const auto now = std::chrono::steady_clock::now();
-      const eSaveWait save = MessageShutdownBegun() ? SaveWait() : eSaveWait::kNone;
-      if (save == eSaveWait::kOver) EndStuckProgram(control.m_Id, MillisecondsSince(asked));
-      if (now < graceEnd) continue;
-      if (save == eSaveWait::kWaiting) {
-        const std::optional<std::string> path = SaveUnderWay();
-        if (!waitedForSave && path)
-          ReportLog("Thread %u : the close waits for the save of %s", static_cast<unsigned>(control.m_Id),
-                    path->c_str());
-        waitedForSave = true;
-        continue;
-      }
-      if (waitedForSave) {
-        waitedForSave = false;
-        graceEnd = now + grace;
-        continue;
-      }
-      EndStuckProgram(control.m_Id, MillisecondsSince(asked));
+    if (endWatched) {
+      WhileEndWaits();
+      continue;
     }
+    if (++tries < kQuitTries) continue;
+    ReportEndLine(FormatString("Thread %u : no answer to %u quit requests", static_cast<unsigned>(control.m_Id),
+                               static_cast<unsigned>(tries)));
+    const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(s_QuitGraceMs.load());
+    while (!WaitForEnd(control, kGraceStep))
+      if (std::chrono::steady_clock::now() >= graceEnd) EndStuckProgram(control.m_Id, MillisecondsSince(asked));
     break;
   }
   LogLine("Exit D");

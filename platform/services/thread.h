@@ -43,7 +43,8 @@ class cThread {
   // Suspend does not wait for that; a caller that must know the thread is still can poll this.
   bool IsHeld() const;
   // Stops the thread: opens its gate, posts WM_QUIT and asks again every 1 ms until it ends.
-  // Nothing when no thread runs.
+  // Nothing when no thread runs. During the program's end the waiting thread does what the end asks
+  // of it between the asks (WhileEndWaits).
   void Quit();
 
   // Target of the thread's messages; 0 before the first start.
@@ -68,16 +69,11 @@ extern cThread g_RankingThread;
 extern cThread g_StageLoaderThread;
 
 // Quit asks 200 times, 1 ms apart. A thread that has not ended then gets this much longer (in
-// steps) before it is reported again and the program ends. Tests shorten it. Once the program's end
-// has begun (the message shutdown), a save under way (saves_under_way.h) when the grace is over holds
-// the end until it is done, within the saves' own bound, and the thread then has its grace again; a
-// save cut off all the same is reported as such.
+// steps) before it is reported again and the program ends (program_end.h). Tests shorten it. Once the
+// program's end has begun and its watch runs, that watch is the bound instead: the thread may be in
+// the middle of a save, which the end waits for.
 constexpr std::uint32_t kQuitTries = 200;
 constexpr std::uint32_t kDefaultQuitGraceMs = 5000;
-// The exit codes of a program ended that way: a thread that did not stop, and a save cut off by the
-// end (its file was not saved; the one before it is kept).
-constexpr int kStuckThreadExitCode = 3;
-constexpr int kSaveCutOffExitCode = 4;
 void SetQuitGraceMs(std::uint32_t ms);
 
 // For code running on a cThread (on any other thread these do nothing and wait for nothing).

@@ -182,7 +182,8 @@ TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
   const std::string first = StopSignalName(again == SIGHUP ? SIGTERM : SIGHUP);
   EXPECT_EQ(*run.exit, StopSignalExitCode(again));
   EXPECT_EQ(run.heard, (std::vector<std::string>{"App : " + first + "; the program closes",
-                                                 "App : " + StopSignalName(again) + " again; the program ends"}));
+                                                 "App : " + StopSignalName(again) + " after " + first +
+                                                     "; the program ends"}));
   EXPECT_GE(Find(run.trace, "signal " + StopSignalName(again) + " ends the program"), 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/host/display_loss.h"
 #include "platform/host/process_end.h"
+#include "platform/services/program_end.h"
 #include "shell/outside_ends.h"
 #include "tests/shell/editor_socket.h"
 #include "tests/shell/headless_run_fixture.h"
@@ -116,7 +117,7 @@ TEST_F(OutsideEndWindowTest, AStopSignalThatABoxHoldsEndsThePlayerAFewSecondsLat
   ASSERT_TRUE(Shown(player, true)) << "no box came up";
   ASSERT_TRUE(player.Signal(SIGTERM));
   ExpectEnded(player, StopSignalExitCode(SIGTERM),
-              "App : SIGTERM not answered within " + std::to_string(kStopGraceMs) + " ms; the program ends");
+              "App : SIGTERM not answered within " + std::to_string(kEndGraceMs) + " ms; the program ends");
   EXPECT_NE(Report().find("App : SIGTERM; the program closes"), std::string::npos) << Report();
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{1, 4, 1}));
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{0, 4, 1}));

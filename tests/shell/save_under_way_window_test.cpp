@@ -1,10 +1,12 @@
-// The ends that meet a save under way: the window closed (Escape, the close button) or a stop signal
-// while the player saves the options or a story slot, the save held before its rename by the player
-// built with a seam for it (tests/support/seams/held_save.cpp), well past the grace that a thread gets
-// to stop. The end waits for the save: the new file lands, nothing is left beside it, and the program
-// closes in order with 0. A save held past the bound of that wait, or a second stop signal, cuts it
-// off: a status other than 0, the words on standard error and in the report log, the file before it
-// whole; and the next save clears away the temporary file that was left.
+// The ends that meet a save under way: the window closed (Escape, the close button), a stop signal or
+// the display lost while the player saves the options or a story slot, the save held before its
+// rename by the player built with a seam for it (tests/support/seams/held_save.cpp), well past the
+// grace of the end. The end waits for the save, the window still answering the desktop: the new file
+// lands, nothing is left beside it, and the program closes in order with 0 (the display lost: 1). A
+// save held past the bound of that wait, or a second stop signal, cuts it off, and a save that fails
+// while the end waits is no end in order either: a status other than 0, the words on standard error
+// and in the report log, the file before it whole; and the next save clears away the temporary file
+// that a cut save left.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/display_loss.h"
 #include "platform/host/process_end.h"
+#include "platform/services/program_end.h"
 #include "platform/services/thread.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/shell/player_process.h"
@@ -38,29 +42,41 @@ constexpr int kGraceMs = 1000;
 // The wait for a save, when a row holds it past the bound.
 constexpr int kShortSaveWaitMs = 2500;
 
-enum class eEnd { kEscape, kCloseButton, kStopSignal, kTwoStopSignals };
+enum class eEnd { kEscape, kCloseButton, kStopSignal, kTwoStopSignals, kDisplayLost };
+// What becomes of the held save: let go, it lands; never let go, the end cuts it off; let go over a
+// folder in its name's place, its rename fails.
+enum class eSave { kLands, kPastBound, kFails };
 
 struct sRow {
   const char* name;
   const char* file;  // the save, under user_data
   std::string (*keys)();
   eEnd end;
-  bool window;     // in a window; else headless
-  bool pastBound;  // the save is never let go
-  int code;        // the player's exit code
+  bool window;  // in a window; else headless
+  eSave save;
+  int code;  // the player's exit code
 };
 
 const sRow kRows[] = {
-    {"options, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, false, 0},
-    {"story slot, close button", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kCloseButton, true, false, 0},
-    {"options, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, false, 0},
-    {"story slot, SIGTERM", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kStopSignal, false, false, 0},
-    {"options past the bound, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, true,
+    {"options, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, eSave::kLands, 0},
+    {"story slot, close button", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kCloseButton, true,
+     eSave::kLands, 0},
+    {"options, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, eSave::kLands, 0},
+    {"story slot, SIGTERM", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kStopSignal, false, eSave::kLands,
+     0},
+    {"options past the bound, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, eSave::kPastBound,
      kSaveCutOffExitCode},
-    {"options past the bound, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, true,
-     StopSignalExitCode(SIGTERM)},
+    {"options past the bound, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false,
+     eSave::kPastBound, StopSignalExitCode(SIGTERM)},
     {"story slot, SIGTERM then SIGINT", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kTwoStopSignals, false,
-     true, StopSignalExitCode(SIGINT)},
+     eSave::kPastBound, StopSignalExitCode(SIGINT)},
+    {"options failing, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, eSave::kFails,
+     kSaveCutOffExitCode},
+    {"options failing, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, eSave::kFails,
+     StopSignalExitCode(SIGTERM)},
+    // Nothing is shown any more, but the save still lands.
+    {"story slot, the display lost", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kDisplayLost, true,
+     eSave::kLands, kDisplayLostExitCode},
 };
 
 std::string GamePath(const sRow& row) {
@@ -118,7 +134,7 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
   env.insert(env.end(), {{"HELD_SAVE", Target(row).filename().string()},
                          {"HELD_SAVE_FOLDER", marks.string()},
                          {"HELD_SAVE_GRACE_MS", std::to_string(kGraceMs)}});
-  if (row.pastBound) env.emplace_back("HELD_SAVE_WAIT_MS", std::to_string(kShortSaveWaitMs));
+  if (row.save == eSave::kPastBound) env.emplace_back("HELD_SAVE_WAIT_MS", std::to_string(kShortSaveWaitMs));
   const std::string trace = (m_Folder / "trace.txt").string();
   std::vector<std::string> args = {"--input", Keys(row).string(), "--trace", trace};
   if (!row.window) args.insert(args.begin(), {"--headless", "--frames", "2000"});
@@ -133,6 +149,7 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
   const std::string saved = FileBytes(held.front());
   ASSERT_FALSE(saved.empty());
 
+  const bool waits = row.save != eSave::kPastBound;
   switch (row.end) {
     case eEnd::kEscape:
     case eEnd::kCloseButton: {
@@ -142,14 +159,16 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
         PressKey(m_X, w, XK_Escape);
       else
         PressCloseButton(m_X, w);
-      if (!row.pastBound) {
-        ASSERT_TRUE(Reported(player, "the close waits for the save of " + GamePath(row))) << Report();
+      if (waits) {
+        ASSERT_TRUE(Reported(player, "App : the close waits for the save of " + GamePath(row))) << Report();
+        // A desktop that hears no answer offers to force the window closed.
+        EXPECT_TRUE(WindowAnswersPing(m_X, w, 10000)) << "the waiting window does not answer the desktop";
       }
       break;
     }
     case eEnd::kStopSignal:
       ASSERT_TRUE(player.Signal(SIGTERM));
-      if (!row.pastBound) {
+      if (waits) {
         ASSERT_TRUE(Reported(player, "App : the end waits for the save of " + GamePath(row))) << Report();
       }
       break;
@@ -158,33 +177,57 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
       ASSERT_TRUE(Reported(player, "App : SIGTERM; the program closes"));
       ASSERT_TRUE(player.Signal(SIGINT));
       break;
+    case eEnd::kDisplayLost:
+      XCloseDisplay(m_X);
+      m_X = nullptr;
+      m_Server.reset();
+      ASSERT_TRUE(Reported(player, "Window : the display connection is lost; the end waits for the save of " +
+                                       GamePath(row)))
+          << Report();
+      break;
   }
-  if (!row.pastBound) {
-    // Both graces are over by the time the end waits: the old ends had cut the save off by now.
+  if (waits) {
+    // The graces are over by the time the end waits: the old ends had cut the save off by now.
     ASSERT_EQ(player.Poll(), std::nullopt) << "the end did not wait for the save";
+    if (row.save == eSave::kFails) {
+      // Its rename meets a folder in its name's place.
+      fs::remove(Target(row));
+      fs::create_directory(Target(row));
+    }
     std::ofstream(marks / "go").put('g');
   }
   const std::optional<int> code = player.Wait(60);
   ASSERT_TRUE(code.has_value()) << "the player still runs";
-  EXPECT_EQ(*code, row.code);
-  const std::string words = GamePath(row) +
-                            " was not saved: the program ended before its save was done; the file "
-                            "before it is kept";
+  EXPECT_EQ(*code, row.code) << Report() << FileBytes(stderrFile);
+  const std::string cut = GamePath(row) +
+                          " was not saved: the program ended before its save was done; the file before it is kept";
+  const std::string failed =
+      GamePath(row) + " was not saved: its save failed while the program ended; the file before it is kept";
   const std::vector<std::string> lines = headless_run::Lines(trace);
-  EXPECT_EQ(headless_run::Count(lines, "box "), 0) << "nothing new is shown";
-  if (!row.pastBound) {
-    EXPECT_TRUE(FileBytes(Target(row)) == saved) << "the new file is in place";
-    EXPECT_TRUE(Temporaries(row).empty());
-    EXPECT_EQ(Report().find(words), std::string::npos) << Report();
-    headless_run::ExpectStopOrder(lines);
-    return;
+  // Nothing new is shown: a failed save's box is answered unseen.
+  EXPECT_EQ(headless_run::Count(lines, "box "), row.save == eSave::kFails ? 1 : 0);
+  switch (row.save) {
+    case eSave::kLands:
+      EXPECT_TRUE(FileBytes(Target(row)) == saved) << "the new file is in place";
+      EXPECT_TRUE(Temporaries(row).empty());
+      EXPECT_EQ(Report().find(cut), std::string::npos) << Report();
+      if (row.end != eEnd::kDisplayLost) headless_run::ExpectStopOrder(lines);
+      break;
+    case eSave::kFails:
+      EXPECT_NE(FileBytes(stderrFile).find(failed), std::string::npos) << FileBytes(stderrFile);
+      EXPECT_NE(Report().find(failed), std::string::npos) << Report();
+      EXPECT_TRUE(Temporaries(row).empty());
+      fs::remove(Target(row));
+      headless_run::ExpectStopOrder(lines);
+      break;
+    case eSave::kPastBound:
+      EXPECT_NE(FileBytes(stderrFile).find(cut), std::string::npos) << FileBytes(stderrFile);
+      EXPECT_NE(Report().find(cut), std::string::npos) << Report();
+      EXPECT_TRUE(FileBytes(Target(row)) == before) << "the file before is kept whole";
+      EXPECT_EQ(Temporaries(row).size(), 1u) << "the save cut off leaves its temporary file";
+      EXPECT_TRUE(SaveUnheld(row) != before) << "the next save lands";
+      break;
   }
-  EXPECT_NE(FileBytes(stderrFile).find(words), std::string::npos) << FileBytes(stderrFile);
-  EXPECT_NE(Report().find(words), std::string::npos) << Report();
-  EXPECT_TRUE(FileBytes(Target(row)) == before) << "the file before is kept whole";
-  EXPECT_EQ(Temporaries(row).size(), 1u) << "the save cut off leaves its temporary file";
-  const std::string next = SaveUnheld(row);
-  EXPECT_TRUE(next != before) << "the next save lands";
 }
 
 TEST_F(SaveUnderWayWindowTest, AnEndDuringASaveWaitsForItWithinItsBound) {

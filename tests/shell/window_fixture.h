@@ -20,6 +20,7 @@
 #include "platform/host/screen.h"
 #include "platform/host/trace.h"
 #include "platform/services/log.h"
+#include "platform/services/program_end.h"
 #include "platform/ui/file_dialogs.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -32,6 +33,7 @@ class WindowThreadTest : public GameFolderTest {
   void SetUp() override {
     GameFolderTest::SetUp();
     ResetMessageShutdown();
+    ResetProgramEnd();
     while (MainWindowQueue().TryTake()) {
     }
     ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
@@ -55,6 +57,7 @@ class WindowThreadTest : public GameFolderTest {
     while (MainWindowQueue().TryTake()) {
     }
     ResetMessageShutdown();
+    ResetProgramEnd();
     SetBoxSink({});
     CloseTrace();
     GameFolderTest::TearDown();

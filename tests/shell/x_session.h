@@ -1,6 +1,6 @@
 #pragma once
 // The tests that drive windows on a virtual X server through Xlib: a fixture with the server and a
-// connection to it, a key pressed, a window manager's close request, and the colour of a point
+// connection to it, a key pressed, a window manager's close request and ping, and the colour of a point
 // (waits for a state are bounded by work: tests/support/work_bound.h).
 // Include it after every other header: the X client headers' macros (None, Bool, Status) would bend
 // the names of the program's headers.
@@ -37,6 +37,39 @@ inline void PressCloseButton(::Display* x, Window w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, w, False, NoEventMask, &e);
   XFlush(x);
+}
+
+// What a desktop sends to ask whether a window still answers (_NET_WM_PING), as it does before it
+// offers to force a window closed; true when the window's answer reaches the root window within ms.
+inline bool WindowAnswersPing(::Display* x, Window w, int ms) {
+  const Window root = DefaultRootWindow(x);
+  XSelectInput(x, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(x, "_NET_WM_PING", False);
+  static long s_Stamp = 1000;
+  const long stamp = ++s_Stamp;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = protocols;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(ping);
+  e.xclient.data.l[1] = stamp;
+  e.xclient.data.l[2] = static_cast<long>(w);
+  XSendEvent(x, w, False, NoEventMask, &e);
+  XFlush(x);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    while (XPending(x)) {
+      XEvent got{};
+      XNextEvent(x, &got);
+      if (got.type == ClientMessage && got.xclient.message_type == protocols &&
+          got.xclient.data.l[0] == static_cast<long>(ping) && got.xclient.data.l[1] == stamp)
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 // A key pressed and let go in the window, as a user types it; a moment is left for it to arrive.

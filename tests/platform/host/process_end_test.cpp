@@ -1,14 +1,12 @@
 // The stop signals heard off the signal handler: the first asks for the orderly close, another ends
-// the program at once (but not the same one again at once), one left unanswered ends it once the
-// grace is over (and a save under way then, once the save is done), one ignored by whoever started
-// the program stays ignored, and a watch that ends in time ends nothing and gives the signals back as
-// it found them.
+// the program at once (but not the same one again at once), one ignored by whoever started the
+// program stays ignored, and a watch that ends in time ends nothing and gives the signals back as it
+// found them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -21,25 +19,18 @@
 
 namespace {
 
-using WatchClock = std::chrono::steady_clock;
-
-// Longer than any test: the watch is ended before it runs out.
-constexpr std::uint32_t kNoGraceEnd = 600000;
 // The same signal again is a repeat: longer than any test. Or it is always another.
 constexpr std::uint32_t kAllRepeats = 600000;
 constexpr std::uint32_t kNoRepeats = 0;
 
-// What a watch did, in order, and when it last ended the program.
+// What a watch did, in order.
 class cWatchLog {
  public:
-  cStopSignalWatch::CloseHandler Close() {
+  cStopSignalWatch::FirstHandler First() {
     return [this](int signal) { Add("close " + StopSignalName(signal)); };
   }
-  cStopSignalWatch::EndHandler End() {
-    return [this](int signal, bool timedOut) {
-      m_EndedAt = WatchClock::now();
-      Add("end " + StopSignalName(signal) + (timedOut ? " unanswered" : " again"));
-    };
+  cStopSignalWatch::AnotherHandler Another() {
+    return [this](int signal, int first) { Add("end " + StopSignalName(signal) + " after " + StopSignalName(first)); };
   }
   // Waits, bounded by this program's work, until count things were done.
   bool WaitFor(std::size_t count) {
@@ -51,10 +42,6 @@ class cWatchLog {
   std::vector<std::string> Done() {
     std::lock_guard lock(m_Lock);
     return m_Done;
-  }
-  WatchClock::time_point EndedAt() {
-    std::lock_guard lock(m_Lock);
-    return m_EndedAt;
   }
 
  private:
@@ -69,7 +56,6 @@ class cWatchLog {
   std::mutex m_Lock;
   std::condition_variable m_Changed;
   std::vector<std::string> m_Done;
-  WatchClock::time_point m_EndedAt;
 };
 
 // The stop signals at their defaults for the length of a test, as a program started from a terminal
@@ -96,83 +82,27 @@ TEST_F(StopSignalWatchTest, TheFirstSignalAsksForTheCloseAndAnotherEndsAtOnce) {
     std::vector<std::string> done;
   };
   const Case cases[] = {
-      {{SIGTERM, SIGHUP}, kAllRepeats, {"close SIGTERM", "end SIGHUP again"}},
-      {{SIGHUP, SIGTERM}, kAllRepeats, {"close SIGHUP", "end SIGTERM again"}},
-      {{SIGINT, SIGHUP}, kAllRepeats, {"close SIGINT", "end SIGHUP again"}},
-      {{SIGHUP, SIGINT}, kAllRepeats, {"close SIGHUP", "end SIGINT again"}},
+      {{SIGTERM, SIGHUP}, kAllRepeats, {"close SIGTERM", "end SIGHUP after SIGTERM"}},
+      {{SIGHUP, SIGTERM}, kAllRepeats, {"close SIGHUP", "end SIGTERM after SIGHUP"}},
+      {{SIGINT, SIGHUP}, kAllRepeats, {"close SIGINT", "end SIGHUP after SIGINT"}},
+      {{SIGHUP, SIGINT}, kAllRepeats, {"close SIGHUP", "end SIGINT after SIGHUP"}},
       // A closing terminal's second SIGHUP is no other signal; what comes after it still is.
-      {{SIGHUP, SIGHUP, SIGHUP, SIGTERM}, kAllRepeats, {"close SIGHUP", "end SIGTERM again"}},
+      {{SIGHUP, SIGHUP, SIGHUP, SIGTERM}, kAllRepeats, {"close SIGHUP", "end SIGTERM after SIGHUP"}},
       // The same signal once the moment of a repeat is over.
-      {{SIGTERM, SIGTERM}, kNoRepeats, {"close SIGTERM", "end SIGTERM again"}},
+      {{SIGTERM, SIGTERM}, kNoRepeats, {"close SIGTERM", "end SIGTERM after SIGTERM"}},
   };
   for (const Case& c : cases) {
     std::string raised;
     for (const int signal : c.raised) raised += StopSignalName(signal) + " ";
     SCOPED_TRACE(raised);
     cWatchLog log;
-    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, c.repeatMs);
+    cStopSignalWatch watch(log.First(), log.Another(), c.repeatMs);
     // Without the watch the signal would end this test program.
     ASSERT_TRUE(watch.Watching());
     // Each is handled before raise returns: the watch hears them in this order.
     for (const int signal : c.raised) raise(signal);
     ASSERT_TRUE(log.WaitFor(c.done.size()));
     EXPECT_EQ(log.Done(), c.done);
-  }
-}
-
-TEST_F(StopSignalWatchTest, ASignalLeftUnansweredEndsOnceTheGraceIsOver) {
-  constexpr std::uint32_t kGraceMs = 100;
-  cWatchLog log;
-  cStopSignalWatch watch(log.Close(), log.End(), kGraceMs, kAllRepeats);
-  ASSERT_TRUE(watch.Watching());
-  const WatchClock::time_point raised = WatchClock::now();
-  raise(SIGHUP);
-  ASSERT_TRUE(log.WaitFor(2));
-  EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGHUP", "end SIGHUP unanswered"}));
-  EXPECT_GE(log.EndedAt() - raised, std::chrono::milliseconds(kGraceMs));
-}
-
-// A save under way when the grace is over holds the end: once the save is done the close has its
-// grace again, a save past its bound is cut off at once, and another signal still ends it at once.
-TEST_F(StopSignalWatchTest, ASaveUnderWayHoldsTheEndOfAnUnansweredSignal) {
-  constexpr auto kGrace = std::chrono::milliseconds(300);
-  constexpr auto kSave = std::chrono::milliseconds(600);
-  struct Case {
-    const char* name;
-    eSaveWait afterSave;  // what the hold says once the save's time is over
-    bool again;           // another signal while the save holds the end
-    std::string end;
-    std::chrono::milliseconds earliest;
-  };
-  const Case cases[] = {
-      {"the save done", eSaveWait::kNone, false, "end SIGTERM unanswered", kSave + kGrace},
-      {"the save past its bound", eSaveWait::kOver, false, "end SIGTERM unanswered", kSave},
-      {"another signal", eSaveWait::kWaiting, true, "end SIGINT again", kGrace},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    cWatchLog log;
-    // The save's time counts from before the watch starts: the watch thread reads it.
-    const WatchClock::time_point raised = WatchClock::now();
-    std::atomic<bool> held{false};
-    auto hold = [&] {
-      held = true;
-      return WatchClock::now() - raised < kSave ? eSaveWait::kWaiting : c.afterSave;
-    };
-    cStopSignalWatch watch(log.Close(), log.End(), kGrace.count(), kAllRepeats, hold);
-    ASSERT_TRUE(watch.Watching());
-    raise(SIGTERM);
-    if (c.again) {
-      ASSERT_TRUE(Within(10000, [&] { return held.load(); }));
-      raise(SIGINT);
-    }
-    ASSERT_TRUE(log.WaitFor(2));
-    EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", c.end}));
-    const auto took = log.EndedAt() - raised;
-    EXPECT_GE(took, c.earliest);
-    if (c.afterSave == eSaveWait::kOver) {
-      EXPECT_LT(took, kSave + kGrace) << "no grace after the bound";
-    }
   }
 }
 
@@ -185,7 +115,7 @@ TEST_F(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
   ASSERT_EQ(sigaction(SIGINT, &ignore, nullptr), 0);
   cWatchLog log;
   {
-    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, kNoRepeats);
+    cStopSignalWatch watch(log.First(), log.Another(), kNoRepeats);
     ASSERT_TRUE(watch.Watching());
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
@@ -212,7 +142,7 @@ TEST_F(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBac
   const auto before = handlers();
   cWatchLog log;
   {
-    cStopSignalWatch watch(log.Close(), log.End(), kNoGraceEnd, kNoRepeats);
+    cStopSignalWatch watch(log.First(), log.Another(), kNoRepeats);
     ASSERT_TRUE(watch.Watching());
     for (void (*h)(int) : handlers()) EXPECT_NE(h, SIG_DFL);
     raise(SIGTERM);

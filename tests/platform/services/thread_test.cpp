@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/saves_under_way.h"
 #include "platform/services/log.h"
+#include "platform/services/program_end.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/messages.h"
 #include "tests/support/work_bound.h"
@@ -298,67 +298,6 @@ TEST_F(ThreadTest, ThreadDeafToQuitIsReportedAndTheProgramEnds) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("200"), std::string::npos);
   EXPECT_NE(lines[1].find("the program ends"), std::string::npos);
-}
-
-// Once the program's end has begun, a thread in the middle of a save is not stuck: the close waits
-// for the save when the grace is over, and the thread has its grace again after it. Before the end
-// began the grace holds as it is.
-TEST_F(ThreadTest, TheCloseWaitsForASaveUnderWay) {
-  // The save takes 800 ms, the thread 100 ms more after it: the grace is over before the save is
-  // done, and lasts longer than what follows it.
-  constexpr auto kGrace = 300ms;
-  SetQuitGraceMs(static_cast<std::uint32_t>(kGrace.count()));
-  BeginMessageShutdown();
-  std::atomic<bool> saving{false};
-  cThread saver;
-  ASSERT_TRUE(saver.Start(
-      [](void* arg) -> std::uint32_t {
-        {
-          cSaveUnderWay save("user_data\\Option.dat");
-          *static_cast<std::atomic<bool>*>(arg) = true;
-          std::this_thread::sleep_for(800ms);
-        }
-        std::this_thread::sleep_for(100ms);
-        return 0;
-      },
-      &saving));
-  ASSERT_TRUE(Eventually([&] { return saving.load(); }));
-  saver.Quit();
-  SetQuitGraceMs(kDefaultQuitGraceMs);
-  // The wait for saves counts from its first use in a process: the next test's counts anew.
-  SetSaveWaitMs(kSaveWaitMs);
-  EXPECT_EQ(saver.m_hThread, 0u);
-  const std::vector<std::string> lines = ReportLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[1].find("the close waits for the save of user_data\\Option.dat"), std::string::npos) << lines[1];
-}
-
-// A save still under way when its bound is over is cut off: said on standard error and in the
-// report log, with an exit code of its own.
-TEST_F(ThreadTest, ASaveThatOutlastsItsBoundIsCutOffAndSaidSo) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        SetQuitGraceMs(30);
-        SetSaveWaitMs(200);
-        BeginMessageShutdown();
-        cThread saver;
-        saver.Start(
-            [](void*) -> std::uint32_t {
-              cSaveUnderWay save("user_data\\Option.dat");
-              for (;;) std::this_thread::sleep_for(1ms);
-            },
-            nullptr);
-        saver.Quit();
-        std::_Exit(1);  // not reached: Quit ends the program
-      },
-      ::testing::ExitedWithCode(kSaveCutOffExitCode),
-      "user_data.Option.dat was not saved: the program ended before its save was done; the file before it is kept");
-  const std::vector<std::string> lines = ReportLines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_NE(lines[1].find("the close waits for the save"), std::string::npos);
-  EXPECT_NE(lines[2].find("the program ends"), std::string::npos);
-  EXPECT_NE(lines[3].find("user_data\\Option.dat was not saved"), std::string::npos);
 }
 
 TEST_F(ThreadTest, ThreadSideCallsOutsideACThreadDoNothing) {

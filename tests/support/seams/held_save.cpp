@@ -3,7 +3,7 @@
 //   HELD_SAVE=NAME        the first save of a file named NAME (Option.dat, Story01.dat) is held
 //   HELD_SAVE_FOLDER=DIR  the held save makes DIR/held, then waits until DIR/go is there
 //   HELD_SAVE_WAIT_MS=N   how long the end of the program waits for a save under way
-//   HELD_SAVE_GRACE_MS=N  the grace of a thread that does not stop, and of a stop signal
+//   HELD_SAVE_GRACE_MS=N  the grace of a thread that does not stop, and of the program's end
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include "platform/host/game_files.h"
 #include "platform/host/saves_under_way.h"
 #include "platform/services/thread.h"
-#include "shell/outside_ends.h"
+#include "platform/services/program_end.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ const bool s_Set = [] {
   if (const char* ms = std::getenv("HELD_SAVE_WAIT_MS")) SetSaveWaitMs(Number(ms));
   if (const char* ms = std::getenv("HELD_SAVE_GRACE_MS")) {
     SetQuitGraceMs(Number(ms));
-    SetStopGraceMs(Number(ms));
+    SetEndGraceMs(Number(ms));
   }
   return true;
 }();

@@ -1,0 +1,16 @@
+#pragma once
+// Work that may block on what the program does not control (a file on a share gone slow, a pipe whose
+// reader stopped reading, a lock that a stuck thread holds), for the ends of the program, which must
+// not wait for it for good.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Runs work on a thread of its own and waits for it at most ms: true when it was done by then. Work
+// not done by then is left to finish by itself, or never: it must own what it uses. False at once
+// when no thread can be had.
+bool RunWithin(std::uint32_t ms, std::function<void()> work);
+
+// Writes text to standard error, past stdio (a stream locked by a stuck thread would hold the write),
+// within ms: true when it was all written by then.
+bool WriteStandardErrorWithin(std::string text, std::uint32_t ms);

@@ -1,0 +1,266 @@
+#include "platform/services/program_end.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/host/bounded_call.h"
+#include "platform/host/display_loss.h"
+#include "platform/host/saves_under_way.h"
+#include "platform/host/text_codec.h"
+#include "platform/host/trace.h"
+#include "platform/services/format.h"
+#include "platform/services/log.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Read by every thread, the watch included, and never destroyed under it: plain atomics.
+std::atomic<bool> s_Begun{false};
+std::atomic<bool> s_Exiting{false};
+std::atomic<bool> s_DisplayLost{false};
+std::atomic<int> s_FirstSignal{0};
+// The end of the grace, in nanoseconds of the steady clock; 0 before an end began.
+std::atomic<std::int64_t> s_GraceEndNs{0};
+std::atomic<std::uint32_t> s_GraceMs{kEndGraceMs};
+std::atomic<bool> s_Watched{false};
+std::atomic<const char*> s_Step{nullptr};
+std::atomic<void (*)()> s_WaitHook{nullptr};
+std::atomic<sEndNotice (*)()> s_Notice{nullptr};
+std::atomic<bool> s_Ending{false};
+std::atomic<bool> s_SaveFailed{false};
+
+// The watch sleeps on this until an end begins. The watch holds it too, so that it outlives the
+// static destructors that it bounds.
+struct sWatch {
+  std::mutex lock;
+  std::condition_variable begun;
+};
+std::shared_ptr<sWatch> s_Watch;
+
+std::int64_t Ns(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+Clock::time_point At(std::int64_t ns) { return Clock::time_point(std::chrono::nanoseconds(ns)); }
+// Begins the end with a grace of graceMs from now, or brings a begun end's grace nearer.
+void Begin(std::uint32_t graceMs) {
+  const auto now = Clock::now();
+  const std::int64_t graceEnd = Ns(now + std::chrono::milliseconds(graceMs));
+  std::int64_t was = 0;
+  if (!s_GraceEndNs.compare_exchange_strong(was, graceEnd))
+    while (graceEnd < was && !s_GraceEndNs.compare_exchange_weak(was, graceEnd)) {
+    }
+  // The wait for saves under way counts from the end's beginning.
+  SaveWaitDeadline();
+  if (s_Begun.exchange(true)) return;
+  if (std::shared_ptr<sWatch> watch = s_Watch) {
+    { std::lock_guard lock(watch->lock); }
+    watch->begun.notify_all();
+  }
+}
+
+// The end of the grace: from the end's beginning, or again from the end of a save since.
+Clock::time_point GraceEnd() {
+  auto graceEnd = At(s_GraceEndNs.load());
+  if (const auto done = LastSaveDone()) {
+    const std::uint32_t graceMs = s_DisplayLost.load() ? 0 : s_GraceMs.load();
+    graceEnd = std::max(graceEnd, *done + std::chrono::milliseconds(graceMs));
+  }
+  return graceEnd;
+}
+
+std::string CutOffText(const std::string& gamePath) {
+  return FormatString(
+      "Save : %s was not saved: the program ended before its save was done; the file before it is kept",
+      gamePath.c_str());
+}
+
+// Writes the lines to the report log and the traces to the trace, and the lines to standard error
+// too when told, each within the end's bound for a word.
+void Say(const std::vector<std::string>& lines, const std::vector<std::string>& traces, bool toStderr) {
+  if (toStderr) {
+    std::string text;
+    for (const std::string& line : lines) text += "player: " + Cp932ToUtf8(line) + "\n";
+    WriteStandardErrorWithin(std::move(text), kEndWordMs);
+  }
+  if (!lines.empty() && !s_Exiting.load()) ReportLogWithin(lines, kEndWordMs);
+  if (!traces.empty()) RunWithin(kEndWordMs, [traces] {
+      for (const std::string& line : traces)
+        if (!line.empty()) Trace(line);
+    });
+}
+
+int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
+  if (signal != 0) return StopSignalExitCode(signal);
+  if (kind == eEndKind::kDisplayLost) return kDisplayLostExitCode;
+  return saveCut || s_SaveFailed.load() ? kSaveCutOffExitCode : kStuckThreadExitCode;
+}
+
+// The one end short of the orderly close: the first caller's; any other waits for it to end the
+// process.
+[[noreturn]] void EndShort(eEndKind kind, const std::string& reason, int signal, const std::string& trace) {
+  if (s_Ending.exchange(true))
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  std::vector<std::string> lines{reason};
+  std::vector<std::string> traces{trace};
+  const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
+  if (!save.gamePath.empty()) lines.push_back(CutOffText(save.gamePath));
+  if (sEndNotice (*notice)() = s_Notice.load()) {
+    sEndNotice said = notice();
+    if (!said.report.empty()) lines.push_back(std::move(said.report));
+    traces.push_back(std::move(said.trace));
+  }
+  Say(lines, traces, true);
+  EndProcessNow(ShortEndStatus(kind, !save.gamePath.empty(), signal));
+}
+
+// The end past its grace, and past the wait for a save when there was one.
+[[noreturn]] void EndPastBound(const std::string& savedFor, std::uint32_t savedMs) {
+  const int signal = s_FirstSignal.load();
+  const char* step = s_Step.load();
+  std::string reason;
+  if (s_DisplayLost.load()) {
+    reason = "Window : the display connection is lost";
+  } else {
+    reason = signal != 0 ? "App : " + StopSignalName(signal) + " not answered" : "App : the close did not end";
+    reason += FormatString(" within %u ms", static_cast<unsigned>(s_GraceMs.load()));
+    if (step) reason += FormatString(" (at %s)", step);
+  }
+  if (!savedFor.empty())
+    reason += FormatString("; the end waited %u ms for the save of %s", static_cast<unsigned>(savedMs), savedFor.c_str());
+  reason += "; the program ends";
+  const eEndKind kind = s_DisplayLost.load() ? eEndKind::kDisplayLost : eEndKind::kClose;
+  EndShort(kind, reason, signal,
+           signal != 0 ? "signal " + StopSignalName(signal) + " ends the program" : "the end is over its bound");
+}
+
+// The watch: asleep until an end begins, then awake every step until the end is over its bound.
+void Watch(std::shared_ptr<sWatch> watch) {
+  {
+    std::unique_lock lock(watch->lock);
+    watch->begun.wait(lock, [] { return s_Begun.load(); });
+  }
+  std::string savedFor;
+  Clock::time_point heldSince;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kEndStepMs));
+    const auto now = Clock::now();
+    const auto graceEnd = s_Exiting.load() ? At(s_GraceEndNs.load()) : GraceEnd();
+    if (now < graceEnd) continue;
+    const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
+    if (save.state == eSaveWait::kWaiting) {
+      if (savedFor.empty()) {
+        savedFor = save.gamePath;
+        heldSince = now;
+        const char* waits = s_DisplayLost.load()           ? "Window : the display connection is lost; the end waits"
+                            : s_FirstSignal.load() != 0 ? "App : the end waits"
+                                                        : "App : the close waits";
+        ReportEndLine(FormatString("%s for the save of %s", waits, save.gamePath.c_str()));
+      }
+      continue;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - heldSince).count();
+    EndPastBound(savedFor, savedFor.empty() ? 0 : static_cast<std::uint32_t>(std::max<std::int64_t>(waited, 0)));
+  }
+}
+
+}  // namespace
+
+bool StartEndWatch() {
+  if (s_Watched.load()) return true;
+  auto watch = std::make_shared<sWatch>();
+  try {
+    std::thread(Watch, watch).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  s_Watch = std::move(watch);
+  s_Watched = true;
+  return true;
+}
+
+void BeginCloseEnd() { Begin(s_GraceMs.load()); }
+
+void BeginSignalEnd(int signal) {
+  int none = 0;
+  s_FirstSignal.compare_exchange_strong(none, signal);
+  Begin(s_GraceMs.load());
+}
+
+void BeginProgramExit() {
+  Begin(s_GraceMs.load());
+  // The saves' list may be gone under the static destructors: the grace is fixed here, at what is
+  // left of it, but never less than kExitGraceMs.
+  const auto least = Clock::now() + std::chrono::milliseconds(std::min(s_GraceMs.load(), kExitGraceMs));
+  s_GraceEndNs = Ns(std::max(GraceEnd(), least));
+  s_Step = "the program's exit";
+  s_Exiting = true;
+}
+
+bool BeginDisplayLostEnd() {
+  s_DisplayLost = true;
+  Begin(0);
+  Say({}, {"display lost"}, false);
+  return s_Watched.load();
+}
+
+bool ProgramEndBegun() { return s_Begun.load(); }
+
+bool ProgramEndWatched() { return s_Begun.load() && s_Watched.load(); }
+
+void SetEndStep(const char* step) { s_Step = step; }
+
+void SetEndWaitHook(void (*hook)()) { s_WaitHook = hook; }
+
+void WhileEndWaits() {
+  if (void (*hook)() = s_WaitHook.load()) hook();
+}
+
+void SetEndNotice(sEndNotice (*notice)()) { s_Notice = notice; }
+
+void ReportEndLine(const std::string& line, const std::string& trace) {
+  Say(line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line},
+      trace.empty() ? std::vector<std::string>{} : std::vector<std::string>{trace}, false);
+}
+
+void EndProgramNow(eEndKind kind, const std::string& reason) { EndShort(kind, reason, s_FirstSignal.load(), {}); }
+
+void EndOnAnotherSignal(int signal, int first) {
+  EndShort(eEndKind::kClose,
+           FormatString("App : %s after %s; the program ends", StopSignalName(signal).c_str(),
+                        StopSignalName(first).c_str()),
+           signal, "signal " + StopSignalName(signal) + " ends the program");
+}
+
+void NoteSaveFailure(const std::string& path) {
+  if (!s_Begun.load()) return;
+  s_SaveFailed = true;
+  Say({FormatString("Save : %s was not saved: its save failed while the program ended; the file before it is kept",
+                    path.c_str())},
+      {}, true);
+}
+
+int OrderlyEndStatus(int code) {
+  if (code != 0 || !s_SaveFailed.load()) return code;
+  const int signal = s_FirstSignal.load();
+  return signal != 0 ? StopSignalExitCode(signal) : kSaveCutOffExitCode;
+}
+
+void SetEndGraceMs(std::uint32_t ms) { s_GraceMs = ms; }
+
+void ResetProgramEnd() {
+  s_Begun = false;
+  s_Exiting = false;
+  s_DisplayLost = false;
+  s_FirstSignal = 0;
+  s_GraceEndNs = 0;
+  s_Step = nullptr;
+  s_SaveFailed = false;
+}

@@ -1,0 +1,233 @@
+// The end of the program and its bound, each row in a process of its own that starts the end's watch
+// as the player does: a close or a stop signal that nothing ends in time, a save under way that holds
+// the end and one that outlasts its bound, the display lost, another signal, and a report log or a
+// standard error that never take the words. The status is decided once, and what was cut is said
+// once on standard error and once in the report log.
+#include "platform/services/program_end.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/display_loss.h"
+#include "platform/host/saves_under_way.h"
+#include "platform/services/log.h"
+#include "tests/support/game_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGraceMs = 300;
+const std::string kSave = "user_data\\Option.dat";
+const std::string kCutWords =
+    "Save : user_data\\Option.dat was not saved: the program ended before its save was done; the file before it "
+    "is kept";
+
+// In the row's process: a save under way for ms (for good when 0), on a thread of its own.
+void HoldSave(int ms) {
+  std::thread([ms] {
+    cSaveUnderWay save(kSave);
+    if (ms == 0)
+      for (;;) std::this_thread::sleep_for(1h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }).detach();
+  while (SaveWait().state == eSaveWait::kNone) std::this_thread::sleep_for(1ms);
+}
+
+[[noreturn]] void Forever() {
+  for (;;) std::this_thread::sleep_for(1h);
+}
+
+// Standard error as a pipe that is full and that nobody reads.
+void StderrNobodyReads() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  const std::string block(4096, 'x');
+  while (write(fds[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(fds[1], F_SETFL, 0);
+  dup2(fds[1], STDERR_FILENO);
+}
+
+struct sRow {
+  const char* name;
+  void (*run)();  // in the row's process, once the watch runs; must not return
+  int code;
+  int earliestMs;
+  int latestMs;  // on an idle machine it takes a fraction of the margin
+  std::vector<std::string> said;  // on standard error and in the report log, each once
+  bool logHeld = false;           // the report log cannot be had: the words are on standard error only
+};
+
+const sRow kRows[] = {
+    {"a close that a step holds",
+     [] {
+       SetEndStep("the game thread's quit");
+       BeginCloseEnd();
+       Forever();
+     },
+     kStuckThreadExitCode, kGraceMs, kGraceMs + 3000,
+     {"App : the close did not end within 300 ms (at the game thread's quit); the program ends"}},
+    {"a close with a save past its bound",
+     [] {
+       SetSaveWaitMs(kGraceMs + 400);
+       HoldSave(0);
+       BeginCloseEnd();
+       Forever();
+     },
+     kSaveCutOffExitCode, kGraceMs + 400, kGraceMs + 3400,
+     {"App : the close waits for the save of user_data\\Option.dat", "App : the close did not end within 300 ms; the end waited ",
+      " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
+    // Whoever finds the save cut off, a stop signal began the end: its status.
+    {"SIGINT, then the close, with a save past its bound",
+     [] {
+       SetSaveWaitMs(kGraceMs + 400);
+       HoldSave(0);
+       BeginSignalEnd(SIGINT);
+       BeginCloseEnd();
+       Forever();
+     },
+     StopSignalExitCode(SIGINT), kGraceMs + 400, kGraceMs + 3400,
+     {"App : the end waits for the save of user_data\\Option.dat", "App : SIGINT not answered within 300 ms; the end waited ",
+      " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
+    {"SIGTERM then SIGINT",
+     [] {
+       BeginSignalEnd(SIGTERM);
+       EndOnAnotherSignal(SIGINT, SIGTERM);
+     },
+     StopSignalExitCode(SIGINT), 0, 3000, {"App : SIGINT after SIGTERM; the program ends"}},
+    // No grace: only the save is waited for.
+    {"the display lost during a save",
+     [] {
+       HoldSave(kGraceMs);
+       BeginDisplayLostEnd();
+       Forever();
+     },
+     kDisplayLostExitCode, kGraceMs - 50, kGraceMs + 3000,
+     {"Window : the display connection is lost; the end waits for the save of user_data\\Option.dat",
+      "Window : the display connection is lost; the end waited "}},
+    {"a signal while a report line never ends",
+     [] {
+       g_ReportLineHook = [] { Forever(); };
+       std::thread([] { ReportLog("a line on a share gone"); }).detach();
+       std::this_thread::sleep_for(50ms);
+       BeginSignalEnd(SIGTERM);
+       Forever();
+     },
+     StopSignalExitCode(SIGTERM), kGraceMs, kGraceMs + 3000, {"App : SIGTERM not answered within 300 ms; the program ends"},
+     true},
+    {"a close while standard error is full",
+     [] {
+       StderrNobodyReads();
+       BeginCloseEnd();
+       Forever();
+     },
+     kStuckThreadExitCode, kGraceMs, kGraceMs + 3000, {}},
+};
+
+class ProgramEndTest : public GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "fast");
+  }
+  // Whatever a row did, the next test finds the defaults.
+  void TearDown() override {
+    SetEndGraceMs(kEndGraceMs);
+    SetSaveWaitMs(kSaveWaitMs);
+    ResetProgramEnd();
+    g_ReportLineHook = nullptr;
+    GameFolderTest::TearDown();
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
+  for (const sRow& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+    const std::string errors = (m_Folder / "stderr.txt").string();
+    const auto start = Clock::now();
+    EXPECT_EXIT(
+        {
+          const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          dup2(fd, STDERR_FILENO);
+          SetEndGraceMs(kGraceMs);
+          StartEndWatch();
+          row.run();
+          std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(row.code), "");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_GE(took, row.earliestMs);
+    EXPECT_LT(took, row.latestMs);
+    const std::string stderrText = ReadHostFile("stderr.txt");
+    const std::string report = ReadHostFile("Report_Game.txt");
+    for (const std::string& words : row.said) {
+      const bool ending = words.ends_with("the program ends") || words == kCutWords;
+      if (ending) {
+        EXPECT_EQ(Count(stderrText, words), 1) << words << "\n" << stderrText;
+      }
+      EXPECT_EQ(Count(report, words), row.logHeld ? 0 : 1) << words << "\n" << report;
+    }
+  }
+}
+
+// The end waits for a save under way when its grace is over, and has its grace again from the save's
+// end; the close that follows then ends in order.
+TEST_F(ProgramEndTest, ASaveUnderWayHoldsTheEndAndTheCloseHasItsGraceAgain) {
+  ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+  EXPECT_EXIT(
+      {
+        SetEndGraceMs(kGraceMs);
+        StartEndWatch();
+        BeginCloseEnd();
+        HoldSave(3 * kGraceMs);
+        while (SaveWait().state != eSaveWait::kNone) std::this_thread::sleep_for(1ms);
+        // What is left of the close takes most of a grace.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs * 2 / 3));
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string report = ReadHostFile("Report_Game.txt");
+  EXPECT_EQ(Count(report, "App : the close waits for the save of user_data\\Option.dat"), 1) << report;
+  EXPECT_EQ(Count(report, "the program ends"), 0) << report;
+}
+
+// A save that fails once the end has begun: its box is answered unseen, so the end says so and is no
+// longer one in order; before the end began, the failure is the box's alone.
+TEST_F(ProgramEndTest, ASaveThatFailsDuringTheEndMakesItsStatusOtherThanZero) {
+  ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+  ReportSaveFailure(kSave);
+  EXPECT_EQ(OrderlyEndStatus(0), 0);
+  BeginCloseEnd();
+  ReportSaveFailure(kSave);
+  EXPECT_EQ(OrderlyEndStatus(0), kSaveCutOffExitCode);
+  EXPECT_EQ(OrderlyEndStatus(1), 1) << "an end that failed already keeps its own status";
+  ResetProgramEnd();
+  BeginSignalEnd(SIGHUP);
+  ReportSaveFailure(kSave);
+  EXPECT_EQ(OrderlyEndStatus(0), StopSignalExitCode(SIGHUP));
+  const std::string report = ReadHostFile("Report_Game.txt");
+  EXPECT_EQ(Count(report, "Save : user_data\\Option.dat was not saved: its save failed while the program ended; "
+                          "the file before it is kept"),
+            2)
+      << report;
+}
+
+}  // namespace
