@@ -543,6 +543,7 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes) {
 }
 
 std::atomic<ReplacementHook> g_BeforeReplacementRename{nullptr};
+std::atomic<ReplacementHook> g_BeforeReplacementLockClose{nullptr};
 
 cGameFileReplacement::cGameFileReplacement(std::string_view path) {
   const std::optional<fs::path> host = ResolveGamePathForWrite(path);
@@ -600,11 +601,13 @@ bool cGameFileReplacement::Commit() {
   if (const ReplacementHook hook = g_BeforeReplacementRename.load()) hook(m_Target);
   bool committed = written && RenameHeld(m_Lock, m_Temporary, m_Target);
   if (!committed) RemoveHeld(m_Lock, m_Temporary);
+  // In place or given up: from here an end of the program cuts nothing off. That is so before the
+  // lock's close, which on NFS is a round trip to the server (the unlock) and can take seconds. The
+  // flush of the folder keeps the rename through a power cut; the end of the process does not undo it.
+  m_Save.reset();
+  if (const ReplacementHook hook = g_BeforeReplacementLockClose.load()) hook(m_Target);
   close(m_Lock);
   m_Lock = -1;
-  // In place or given up: from here an end of the program cuts nothing off. The flush of the folder
-  // keeps the rename through a power cut; the end of the process does not undo it.
-  m_Save.reset();
   return committed && SyncFolder(m_Target.parent_path());
 }
 

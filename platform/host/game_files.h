@@ -91,8 +91,8 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
 // and a save takes its lock again after closing its stream. On a file system with no flock at all,
 // no file can be locked and the clean-up takes nothing: temporary files of killed saves stay there.
 //
-// From its making until its rename the save is under way (saves_under_way.h): the end of the program
-// waits for it.
+// From its making until its rename (or its removal, when it is given up) the save is under way
+// (saves_under_way.h): the end of the program waits for it, but not for the close of its lock.
 class cGameFileReplacement {
  public:
   explicit cGameFileReplacement(std::string_view path);
@@ -123,6 +123,9 @@ class cGameFileReplacement {
 // host path: tests hold a save there while another runs, or while the program is asked to end.
 using ReplacementHook = void (*)(const std::filesystem::path& target);
 extern std::atomic<ReplacementHook> g_BeforeReplacementRename;
+// Run by Commit, when set, after the rename (or the removal of a file given up) and before the
+// temporary file's lock is closed: tests look there at what an end of the program would see.
+extern std::atomic<ReplacementHook> g_BeforeReplacementLockClose;
 
 struct GameFileInfo {
   bool isDirectory = false;

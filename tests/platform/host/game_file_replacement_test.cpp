@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -47,6 +49,7 @@ class GameFileReplacementTest : public GameFolderTest {
   }
   void TearDown() override {
     UseNfsLocks(false);
+    g_BeforeReplacementLockClose = nullptr;
     GameFolderTest::TearDown();
   }
   std::vector<std::string> SaveFolder() {
@@ -231,6 +234,39 @@ TEST_F(GameFileReplacementTest, ACommitRenamesOnlyTheFileItWrote) {
   EXPECT_FALSE(replacement.Commit());
   EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "old");
   EXPECT_EQ(ReadHostFile("game/user_data/Option.dat.tmp"), "another");
+}
+
+// A save is done once its file has the target's name, or once it is given up: not only after its
+// lock's close, which on NFS is a round trip to the server and can take seconds, during which an end
+// of the program would call a save cut off that has landed.
+TEST_F(GameFileReplacementTest, ASaveIsNoLongerUnderWayBeforeItsLockIsClosed) {
+  struct sCase {
+    const char* name;
+    bool givenUp;  // another file put under the temporary name: the save fails
+  };
+  const sCase cases[] = {{"landed", false}, {"given up", true}};
+  static std::optional<std::string> s_UnderWay;
+  static std::string s_Target;
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile("game/user_data/Option.dat", "old");
+    s_UnderWay = "not reached";
+    g_BeforeReplacementLockClose = [](const fs::path& target) {
+      s_UnderWay = SaveUnderWay();
+      std::ifstream in(target, std::ios::binary);
+      s_Target.assign(std::istreambuf_iterator<char>(in), {});
+    };
+    cGameFileReplacement replacement("user_data\\Option.dat");
+    ASSERT_NE(replacement.File(), nullptr);
+    std::fputs("new", replacement.File());
+    if (c.givenUp) {
+      fs::remove(m_Folder / "game/user_data/Option.dat.tmp");
+      WriteHostFile("game/user_data/Option.dat.tmp", "another");
+    }
+    EXPECT_EQ(replacement.Commit(), !c.givenUp);
+    EXPECT_EQ(s_UnderWay, std::nullopt) << "still under way while its lock was closed";
+    EXPECT_EQ(s_Target, c.givenUp ? "old" : "new");
+  }
 }
 
 // The bytes of save number k: its number first, then a pattern of its own, so that a file that
