@@ -236,9 +236,12 @@ void RemoveStaleTemporaries(const fs::path& target) {
     if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         IsTemporaryOfSaveUnderWay(info.st_dev, info.st_ino))
       continue;
-    // Opened for writing: NFS refuses an exclusive lock on a descriptor that cannot write. A file
-    // that cannot be opened so is left alone.
-    const int fd = KeepRegular(openat(folderFd, entry->d_name, O_RDWR | O_NOFOLLOW | kOpenFlags), info);
+    // Opened for writing: NFS refuses an exclusive lock on a descriptor that cannot write. Another
+    // user's file (0644) on a folder that several share cannot be opened so; a local file system
+    // locks it through a descriptor for reading, and NFS refuses that lock, which leaves it alone.
+    int fd = openat(folderFd, entry->d_name, O_RDWR | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0 && errno == EACCES) fd = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | kOpenFlags);
+    fd = KeepRegular(fd, info);
     if (fd < 0) continue;
     if (info.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 && NameHolds(folderFd, entry->d_name, fd))
       unlinkat(folderFd, entry->d_name, 0);

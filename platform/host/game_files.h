@@ -86,10 +86,11 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
 //
 // Where the file system's locks differ: on NFS flock is a lock of the whole file held by the process,
 // which an exclusive lock needs a descriptor open for writing to take, and which closing any
-// descriptor of the file lets go. So the clean-up opens what it may take for writing (a file it
-// cannot write is left), passes over this process's own saves by their files (saves_under_way.h),
-// and a save takes its lock again after closing its stream. On a file system with no flock at all,
-// no file can be locked and the clean-up takes nothing: temporary files of killed saves stay there.
+// descriptor of the file lets go. So the clean-up opens what it may take for writing (another
+// user's file, which it may not write, for reading: a local file system locks it so, NFS refuses and
+// it is left), passes over this process's own saves by their files (saves_under_way.h), and a save
+// takes its lock again after closing its stream. On a file system with no flock at all, no file can
+// be locked and the clean-up takes nothing: temporary files of killed saves stay there.
 //
 // From its making until its rename (or its removal, when it is given up) the save is under way
 // (saves_under_way.h): the end of the program waits for it, but not for the close of its lock.

@@ -186,6 +186,31 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(fs::equivalent(saves / "Slot.dat.89abcdef.tmp", outside / "Slot.dat.89abcdef.tmp"));
 }
 
+// A killed save's temporary file left by another user (0644: this player may read it, not write it)
+// on a folder that several users share: a local file system locks it through a read-only open, so it
+// is cleared away as any; NFS refuses that lock, so there it stays.
+TEST_F(GameFileReplacementTest, AnotherUsersStaleTemporaryIsClearedWhereItCanBeLocked) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+  const fs::path stale = m_Folder / "game/user_data/Option.dat.tmp";
+  for (const eLocks locks : kLockKinds) {
+    SCOPED_TRACE(LockName(locks));
+    UseNfsLocks(locks == eLocks::kNfs);
+    // The folder is the player's; the stale file stays root's.
+    ASSERT_TRUE(GiveTreeToNobody(m_Folder));
+    WriteHostFile("game/user_data/Option.dat.tmp", "stale");
+    fs::permissions(stale, static_cast<fs::perms>(0644));
+    const int saved = RunInChild([] {
+      if (!DropRootRights()) return kCannotDropRights;
+      return Save("Option.dat", "new") ? 1 : 0;
+    });
+    if (saved == kCannotDropRights) GTEST_SKIP() << "running with rights that cannot be given up";
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "new");
+    EXPECT_EQ(fs::exists(stale), locks == eLocks::kNfs);
+    fs::remove(stale);
+  }
+}
+
 // Two saves of one name at once: the second does not take the first's temporary file for a stale
 // one, both are put in place, and neither leaves a file behind; in a folder of the game folder and
 // in the game folder itself.
