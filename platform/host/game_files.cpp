@@ -474,23 +474,26 @@ std::optional<fs::path> ResolveGamePathForWrite(std::string_view path) {
 }
 
 GameFile OpenGameFile(std::string_view path, const char* mode) {
-  if (mode == nullptr || *mode == '\0') return nullptr;
+  if (mode == nullptr || *mode == '\0') {
+    errno = EINVAL;
+    return nullptr;
+  }
   const std::optional<fs::path> host = *mode == 'r' ? ResolveGamePath(path) : ResolveGamePathForWrite(path);
-  if (!host) return nullptr;
+  if (!host) {
+    errno = ENOENT;
+    return nullptr;
+  }
   return GameFile(WritesTo(mode) ? OpenForWriting(*host, mode) : OpenForReading(*host, mode));
 }
 
-std::string GameFileReadFailure(std::string_view path) {
+std::string GameFileReadFailure(std::string_view path, int openError) {
   const std::optional<fs::path> host = ResolveGamePath(path);
   struct stat info;
   if (!host || stat(host->c_str(), &info) != 0) return {};
   if (!S_ISREG(info.st_mode)) return "not a regular file";
-  const int fd = open(host->c_str(), O_RDONLY | kOpenFlags);
-  if (fd >= 0) {
-    close(fd);
-    return {};
-  }
-  return std::strerror(errno);
+  // Gone between the open and the look, or no reason kept: nothing to tell.
+  if (openError == 0 || openError == ENOENT) return {};
+  return std::strerror(openError);
 }
 
 GameFile OpenGameFileToAppend(std::string_view path) {

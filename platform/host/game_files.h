@@ -49,12 +49,14 @@ using GameFile = std::unique_ptr<std::FILE, GameFileCloser>;
 
 // fopen with a game path. Modes beginning with 'r' open an existing file; the others create it. A
 // file that has other links is never written through: "w" modes put a new file in its name's place
-// (made exclusively beside it, then renamed over it), the other writing modes refuse it.
+// (made exclusively beside it, then renamed over it), the other writing modes refuse it. When the
+// system refused the open, errno says why on return.
 GameFile OpenGameFile(std::string_view path, const char* mode);
 
-// Why the file at path cannot be opened for reading although something is there: the system's reason
-// ("Permission denied"), or "not a regular file". Empty when nothing is there, or when it opens.
-std::string GameFileReadFailure(std::string_view path);
+// Why the file at path could not be opened for reading although something is there, given the errno
+// that OpenGameFile left: "not a regular file", else that errno's reason ("Permission denied"). The
+// file is not opened again. Empty when nothing is there.
+std::string GameFileReadFailure(std::string_view path, int openError);
 
 // An existing file opened to add to its end, as the logs add their lines; null when there is none.
 // One that has other links is not written through: a new, empty file takes its name.
