@@ -236,9 +236,12 @@ void RemoveStaleTemporaries(const fs::path& target) {
     if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         IsTemporaryOfSaveUnderWay(info.st_dev, info.st_ino))
       continue;
-    // Opened for writing: NFS refuses an exclusive lock on a descriptor that cannot write. A file
-    // that cannot be opened so is left alone.
-    const int fd = KeepRegular(openat(folderFd, entry->d_name, O_RDWR | O_NOFOLLOW | kOpenFlags), info);
+    // Opened for writing: NFS refuses an exclusive lock on a descriptor that cannot write. Another
+    // user's file (0644) on a folder that several share cannot be opened so; a local file system
+    // locks it through a descriptor for reading, and NFS refuses that lock, which leaves it alone.
+    int fd = openat(folderFd, entry->d_name, O_RDWR | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0 && errno == EACCES) fd = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | kOpenFlags);
+    fd = KeepRegular(fd, info);
     if (fd < 0) continue;
     if (info.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 && NameHolds(folderFd, entry->d_name, fd))
       unlinkat(folderFd, entry->d_name, 0);
@@ -471,23 +474,26 @@ std::optional<fs::path> ResolveGamePathForWrite(std::string_view path) {
 }
 
 GameFile OpenGameFile(std::string_view path, const char* mode) {
-  if (mode == nullptr || *mode == '\0') return nullptr;
+  if (mode == nullptr || *mode == '\0') {
+    errno = EINVAL;
+    return nullptr;
+  }
   const std::optional<fs::path> host = *mode == 'r' ? ResolveGamePath(path) : ResolveGamePathForWrite(path);
-  if (!host) return nullptr;
+  if (!host) {
+    errno = ENOENT;
+    return nullptr;
+  }
   return GameFile(WritesTo(mode) ? OpenForWriting(*host, mode) : OpenForReading(*host, mode));
 }
 
-std::string GameFileReadFailure(std::string_view path) {
+std::string GameFileReadFailure(std::string_view path, int openError) {
   const std::optional<fs::path> host = ResolveGamePath(path);
   struct stat info;
   if (!host || stat(host->c_str(), &info) != 0) return {};
   if (!S_ISREG(info.st_mode)) return "not a regular file";
-  const int fd = open(host->c_str(), O_RDONLY | kOpenFlags);
-  if (fd >= 0) {
-    close(fd);
-    return {};
-  }
-  return std::strerror(errno);
+  // Gone between the open and the look, or no reason kept: nothing to tell.
+  if (openError == 0 || openError == ENOENT) return {};
+  return std::strerror(openError);
 }
 
 GameFile OpenGameFileToAppend(std::string_view path) {
@@ -543,6 +549,7 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes) {
 }
 
 std::atomic<ReplacementHook> g_BeforeReplacementRename{nullptr};
+std::atomic<ReplacementHook> g_BeforeReplacementLockClose{nullptr};
 
 cGameFileReplacement::cGameFileReplacement(std::string_view path) {
   const std::optional<fs::path> host = ResolveGamePathForWrite(path);
@@ -600,11 +607,13 @@ bool cGameFileReplacement::Commit() {
   if (const ReplacementHook hook = g_BeforeReplacementRename.load()) hook(m_Target);
   bool committed = written && RenameHeld(m_Lock, m_Temporary, m_Target);
   if (!committed) RemoveHeld(m_Lock, m_Temporary);
+  // In place or given up: from here an end of the program cuts nothing off. That is so before the
+  // lock's close, which on NFS is a round trip to the server (the unlock) and can take seconds. The
+  // flush of the folder keeps the rename through a power cut; the end of the process does not undo it.
+  m_Save.reset();
+  if (const ReplacementHook hook = g_BeforeReplacementLockClose.load()) hook(m_Target);
   close(m_Lock);
   m_Lock = -1;
-  // In place or given up: from here an end of the program cuts nothing off. The flush of the folder
-  // keeps the rename through a power cut; the end of the process does not undo it.
-  m_Save.reset();
   return committed && SyncFolder(m_Target.parent_path());
 }
 

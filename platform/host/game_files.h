@@ -49,12 +49,14 @@ using GameFile = std::unique_ptr<std::FILE, GameFileCloser>;
 
 // fopen with a game path. Modes beginning with 'r' open an existing file; the others create it. A
 // file that has other links is never written through: "w" modes put a new file in its name's place
-// (made exclusively beside it, then renamed over it), the other writing modes refuse it.
+// (made exclusively beside it, then renamed over it), the other writing modes refuse it. When the
+// system refused the open, errno says why on return.
 GameFile OpenGameFile(std::string_view path, const char* mode);
 
-// Why the file at path cannot be opened for reading although something is there: the system's reason
-// ("Permission denied"), or "not a regular file". Empty when nothing is there, or when it opens.
-std::string GameFileReadFailure(std::string_view path);
+// Why the file at path could not be opened for reading although something is there, given the errno
+// that OpenGameFile left: "not a regular file", else that errno's reason ("Permission denied"). The
+// file is not opened again. Empty when nothing is there.
+std::string GameFileReadFailure(std::string_view path, int openError);
 
 // An existing file opened to add to its end, as the logs add their lines; null when there is none.
 // One that has other links is not written through: a new, empty file takes its name.
@@ -86,13 +88,14 @@ GameFileBytes ReadWholeGameFile(std::FILE* file, std::uint64_t maxBytes);
 //
 // Where the file system's locks differ: on NFS flock is a lock of the whole file held by the process,
 // which an exclusive lock needs a descriptor open for writing to take, and which closing any
-// descriptor of the file lets go. So the clean-up opens what it may take for writing (a file it
-// cannot write is left), passes over this process's own saves by their files (saves_under_way.h),
-// and a save takes its lock again after closing its stream. On a file system with no flock at all,
-// no file can be locked and the clean-up takes nothing: temporary files of killed saves stay there.
+// descriptor of the file lets go. So the clean-up opens what it may take for writing (another
+// user's file, which it may not write, for reading: a local file system locks it so, NFS refuses and
+// it is left), passes over this process's own saves by their files (saves_under_way.h), and a save
+// takes its lock again after closing its stream. On a file system with no flock at all, no file can
+// be locked and the clean-up takes nothing: temporary files of killed saves stay there.
 //
-// From its making until its rename the save is under way (saves_under_way.h): the end of the program
-// waits for it.
+// From its making until its rename (or its removal, when it is given up) the save is under way
+// (saves_under_way.h): the end of the program waits for it, but not for the close of its lock.
 class cGameFileReplacement {
  public:
   explicit cGameFileReplacement(std::string_view path);
@@ -123,6 +126,9 @@ class cGameFileReplacement {
 // host path: tests hold a save there while another runs, or while the program is asked to end.
 using ReplacementHook = void (*)(const std::filesystem::path& target);
 extern std::atomic<ReplacementHook> g_BeforeReplacementRename;
+// Run by Commit, when set, after the rename (or the removal of a file given up) and before the
+// temporary file's lock is closed: tests look there at what an end of the program would see.
+extern std::atomic<ReplacementHook> g_BeforeReplacementLockClose;
 
 struct GameFileInfo {
   bool isDirectory = false;

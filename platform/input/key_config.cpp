@@ -2,6 +2,7 @@
 #include "platform/input/key_config.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/host/game_files.h"
 #include "platform/host/text_codec.h"
@@ -51,9 +52,11 @@ int cKeyConfig::JoyCount() const { return static_cast<int>(std::min<std::uint32_
 int LoadKeyConfig(const char* path, cKeyConfig* config) {
   GameFile file = OpenGameFile(path, "rb");
   if (!file) {
-    ReportUnreadableFile(path);
+    const int openError = errno;
+    ReportUnreadableFile(path, openError);
     return 0;
   }
+  ForgetUnreadableFile(path);
   // The image is the file's first 108 bytes; whatever follows is not read. A shorter file was cut
   // off: half of it over the defaults would mix two layouts, so it is reported and not used.
   std::array<unsigned char, kKeyConfigFileSize> bytes{};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "platform/host/bounded_call.h"
 #include "platform/host/game_files.h"
@@ -107,9 +108,36 @@ int ReportSaveFailure(const std::string& path) {
   return written;
 }
 
-void ReportUnreadableFile(const std::string& path) {
-  const std::string why = GameFileReadFailure(path);
-  if (!why.empty()) ReportLog("File : %s cannot be read (%s); it is taken as absent", path.c_str(), why.c_str());
+namespace {
+
+// The files told unreadable since the report log was last opened (the opening in s_UnreadableLog),
+// as cReportOnce counts: a list that reloads a file on every cursor step tells it once.
+std::mutex s_UnreadableLock;
+std::set<std::string> s_UnreadableTold;  // guarded by s_UnreadableLock
+unsigned s_UnreadableLog = 0;            // guarded by s_UnreadableLock
+
+}  // namespace
+
+void ReportUnreadableFile(const std::string& path, int openError) {
+  std::string why;
+  {
+    std::lock_guard lock(s_UnreadableLock);
+    const unsigned log = s_ReportLogOpenings.load();
+    if (s_UnreadableLog != log) {
+      s_UnreadableTold.clear();
+      s_UnreadableLog = log;
+    }
+    if (s_UnreadableTold.contains(path)) return;
+    why = GameFileReadFailure(path, openError);
+    if (why.empty()) return;
+    s_UnreadableTold.insert(path);
+  }
+  ReportLog("File : %s cannot be read (%s); it is taken as absent", path.c_str(), why.c_str());
+}
+
+void ForgetUnreadableFile(const std::string& path) {
+  std::lock_guard lock(s_UnreadableLock);
+  s_UnreadableTold.erase(path);
 }
 
 bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms) {

@@ -60,8 +60,12 @@ std::string SaveFailureText(const std::string& path);
 int ReportSaveFailure(const std::string& path);
 // A file of the player's own that is there but cannot be read (another user's private file on a
 // shared folder, one left by a run as root) is taken as absent, as a missing one is; this says so in
-// the report log, with its path and the reason. Nothing for a file that is not there.
-void ReportUnreadableFile(const std::string& path);
+// the report log, with its path and the reason, given the errno of the open that failed. Nothing for
+// a file that is not there. Each file is told once a report log, until it is read again: a file read
+// again and again (a ranking reloaded on every cursor step) does not fill the log.
+void ReportUnreadableFile(const std::string& path, int openError);
+// A file of the player's own that opened: a later failure to read it is told again.
+void ForgetUnreadableFile(const std::string& path);
 // For the ends of the program, which wait for nothing: the lines are written only when the report
 // log's lock can be had at once, and their writing is waited for at most ms. True when they were.
 bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms);

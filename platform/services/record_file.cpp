@@ -1,4 +1,5 @@
 // Record files on disk: opening, closing, and the one-record LoadFile and SaveFile.
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -55,9 +56,11 @@ RecordReadFile OpenRecordRead(const char* path, FileOwner owner) {
   if (!name) return nullptr;
   GameFile file = OpenGameFile(*name, "rb");
   if (!file) {
-    if (owner == FileOwner::kPlayer) ReportUnreadableFile(*name);
+    const int openError = errno;
+    if (owner == FileOwner::kPlayer) ReportUnreadableFile(*name, openError);
     return nullptr;
   }
+  if (owner == FileOwner::kPlayer) ForgetUnreadableFile(*name);
   GameFileBytes whole =
       ReadWholeGameFile(file.get(), owner == FileOwner::kPlayer ? kMaxPlayerRecordBytes : kMaxProjectRecordBytes);
   file.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/game_files.h"
+#include "platform/input/key_config.h"
 #include "project/option.h"
 #include "project/project_paths.h"
 #include "tests/project/save_fixture.h"
@@ -203,6 +204,51 @@ TEST_F(PlayerFileDamageTest, AFileThatIsThereButCannotBeReadIsToldAndTakenAsAbse
       continue;
     }
     EXPECT_EQ(ReportText(), "File : " + path + " cannot be read (" + c.why + "); it is taken as absent\n");
+  }
+}
+
+// A file that cannot be read and is read again and again (the challenge list reloads a ranking on
+// every cursor step) is told once, not each time: until it has been read again, or the report log
+// is opened anew, as a new run opens it.
+TEST_F(PlayerFileDamageTest, AnUnreadableFileIsToldOnceUntilItIsReadAgain) {
+  const std::string optionPath = ProjectPathTable[kPathOption];
+  const std::string keyPath = ProjectPathTable[kPathKeyConfig];
+  const sPlayerFile files[] = {
+      {"options", optionPath,
+       [&optionPath] {
+         cOption option;
+         return ImageOf(option, optionPath);
+       },
+       [&optionPath] { return cOption{}.Load(optionPath.c_str()) == 1; }},
+      {"key configuration", keyPath, [] { return std::vector<std::uint8_t>(kKeyConfigFileSize, 0); },
+       [&keyPath] {
+         cKeyConfig config;
+         return LoadKeyConfig(keyPath.c_str(), &config) == 1;
+       }},
+  };
+  for (const sPlayerFile& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::vector<std::uint8_t> good = file.image();
+    std::string host = file.path;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    const auto unreadable = [&host] {
+      std::filesystem::remove(host);
+      return mkfifo(host.c_str(), 0666) == 0;
+    };
+    ClearReport();
+    ASSERT_TRUE(unreadable());
+    for (int read = 0; read < 20; ++read) ASSERT_FALSE(file.load());
+    EXPECT_EQ(ReportLines(), 1) << ReportText();
+    std::filesystem::remove(host);
+    WriteImage(file.path, good);
+    ASSERT_TRUE(file.load());
+    ASSERT_TRUE(unreadable());
+    for (int read = 0; read < 2; ++read) ASSERT_FALSE(file.load());
+    EXPECT_EQ(ReportLines(), 2) << "told again once it was read in between";
+    ClearReport();
+    ASSERT_FALSE(file.load());
+    EXPECT_EQ(ReportText(), "File : " + file.path + " cannot be read (not a regular file); it is taken as absent\n");
+    std::filesystem::remove(host);
   }
 }
 

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -47,6 +49,7 @@ class GameFileReplacementTest : public GameFolderTest {
   }
   void TearDown() override {
     UseNfsLocks(false);
+    g_BeforeReplacementLockClose = nullptr;
     GameFolderTest::TearDown();
   }
   std::vector<std::string> SaveFolder() {
@@ -183,6 +186,31 @@ TEST_F(GameFileReplacementTest, ASaveClearsAwayTheTemporaryFilesOfKilledSaves) {
   EXPECT_TRUE(fs::equivalent(saves / "Slot.dat.89abcdef.tmp", outside / "Slot.dat.89abcdef.tmp"));
 }
 
+// A killed save's temporary file left by another user (0644: this player may read it, not write it)
+// on a folder that several users share: a local file system locks it through a read-only open, so it
+// is cleared away as any; NFS refuses that lock, so there it stays.
+TEST_F(GameFileReplacementTest, AnotherUsersStaleTemporaryIsClearedWhereItCanBeLocked) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+  const fs::path stale = m_Folder / "game/user_data/Option.dat.tmp";
+  for (const eLocks locks : kLockKinds) {
+    SCOPED_TRACE(LockName(locks));
+    UseNfsLocks(locks == eLocks::kNfs);
+    // The folder is the player's; the stale file stays root's.
+    ASSERT_TRUE(GiveTreeToNobody(m_Folder));
+    WriteHostFile("game/user_data/Option.dat.tmp", "stale");
+    fs::permissions(stale, static_cast<fs::perms>(0644));
+    const int saved = RunInChild([] {
+      if (!DropRootRights()) return kCannotDropRights;
+      return Save("Option.dat", "new") ? 1 : 0;
+    });
+    if (saved == kCannotDropRights) GTEST_SKIP() << "running with rights that cannot be given up";
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "new");
+    EXPECT_EQ(fs::exists(stale), locks == eLocks::kNfs);
+    fs::remove(stale);
+  }
+}
+
 // Two saves of one name at once: the second does not take the first's temporary file for a stale
 // one, both are put in place, and neither leaves a file behind; in a folder of the game folder and
 // in the game folder itself.
@@ -231,6 +259,39 @@ TEST_F(GameFileReplacementTest, ACommitRenamesOnlyTheFileItWrote) {
   EXPECT_FALSE(replacement.Commit());
   EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "old");
   EXPECT_EQ(ReadHostFile("game/user_data/Option.dat.tmp"), "another");
+}
+
+// A save is done once its file has the target's name, or once it is given up: not only after its
+// lock's close, which on NFS is a round trip to the server and can take seconds, during which an end
+// of the program would call a save cut off that has landed.
+TEST_F(GameFileReplacementTest, ASaveIsNoLongerUnderWayBeforeItsLockIsClosed) {
+  struct sCase {
+    const char* name;
+    bool givenUp;  // another file put under the temporary name: the save fails
+  };
+  const sCase cases[] = {{"landed", false}, {"given up", true}};
+  static std::string s_UnderWay;
+  static std::string s_Target;
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile("game/user_data/Option.dat", "old");
+    s_UnderWay = "not reached";
+    g_BeforeReplacementLockClose = [](const fs::path& target) {
+      s_UnderWay = SaveWait().gamePath;
+      std::ifstream in(target, std::ios::binary);
+      s_Target.assign(std::istreambuf_iterator<char>(in), {});
+    };
+    cGameFileReplacement replacement("user_data\\Option.dat");
+    ASSERT_NE(replacement.File(), nullptr);
+    std::fputs("new", replacement.File());
+    if (c.givenUp) {
+      fs::remove(m_Folder / "game/user_data/Option.dat.tmp");
+      WriteHostFile("game/user_data/Option.dat.tmp", "another");
+    }
+    EXPECT_EQ(replacement.Commit(), !c.givenUp);
+    EXPECT_EQ(s_UnderWay, "") << "still under way while its lock was closed";
+    EXPECT_EQ(s_Target, c.givenUp ? "old" : "new");
+  }
 }
 
 // The bytes of save number k: its number first, then a pattern of its own, so that a file that

@@ -472,6 +472,27 @@ TEST_F(GameFilesTest, OnlyRegularFilesOpenAndNothingWaits) {
   }
 }
 
+// Why a read failed is the reason of the open that failed, given by its errno: the file is not
+// opened again, which could open by then (or fail otherwise) and leave a file taken as absent
+// untold. What is no regular file says so; what is not there says nothing.
+TEST_F(GameFilesTest, AReadFailureIsToldWithTheReasonOfItsOpen) {
+  WriteHostFile("file.dat", "readable now");
+  ASSERT_EQ(mkfifo((m_Folder / "fifo.dat").c_str(), 0666), 0);
+  struct sCase {
+    const char* path;
+    int openError;
+    const char* why;
+  };
+  const sCase cases[] = {
+      {"file.dat", EACCES, "Permission denied"},
+      {"file.dat", EMFILE, "Too many open files"},
+      {"fifo.dat", 0, "not a regular file"},
+      {"missing.dat", EACCES, ""},
+  };
+  for (const sCase& c : cases)
+    EXPECT_EQ(GameFileReadFailure(c.path, c.openError), c.why) << c.path << " " << c.openError;
+}
+
 TEST_F(GameFilesTest, WholeReadsStopAtTheirBound) {
   WriteHostFile("ten.dat", "0123456789");
   WriteHostFile("empty.dat", "");
