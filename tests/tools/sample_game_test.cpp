@@ -1,5 +1,6 @@
 // The sample game: every file it writes is read back by the player's own readers without a report
 // line and written again byte for byte; two runs write the same folder.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,6 +35,7 @@
 #include "project/world_map.h"
 #include "tests/support/game_folder.h"
 #include "tools/sample_game.h"
+#include "tools/sample_parts.h"
 #include "tools/sample_records.h"
 
 namespace fs = std::filesystem;
@@ -442,6 +444,40 @@ TEST_F(SampleGameTest, NoWalkerStartsOverSpikes) {
     }
   }
   EXPECT_GT(walkers, 10);
+  EXPECT_EQ(NewReportLines(), "");
+}
+
+// The meadow's second half: its two walkers pace paths of their own (a walker turns at walls, at
+// ledges and at another walker) at least a running jump apart, so a hero who hops the first never
+// comes down on the second. The sample's hero runs 4.5 dots a frame and a full jump keeps him 53
+// frames in the air: about 240 dots.
+TEST_F(SampleGameTest, TheMeadowsSecondHalfKeepsItsWalkersARunningJumpApart) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  cStageData stage;
+  cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+  ASSERT_EQ(stage.LoadFile(kStageMeadowTwo), 1);
+  std::set<std::pair<int, int>> solid;
+  for (const cBlock& block : stage.m_PlacedBlocks)
+    if (block.m_Solid != kSolidNone) solid.insert({block.m_PosX, block.m_PosY});
+  const auto walkable = [&](int x, int y) { return solid.count({x, y}) == 0 && solid.count({x, y + 1}) == 1; };
+  // Each walker's path: the cells it can walk from where it starts, first column and last.
+  std::vector<std::pair<int, int>> paths;
+  for (const cCharaDef& chara : stage.m_PlacedCharas) {
+    if (chara.m_InheritIndex != kCharaWalkerDef) continue;
+    const int y = chara.m_PosY;
+    int first = chara.m_PosX, last = chara.m_PosX;
+    while (walkable(first - 1, y)) --first;
+    while (walkable(last + 1, y)) ++last;
+    paths.push_back({first, last});
+  }
+  ASSERT_EQ(paths.size(), 2u);
+  std::sort(paths.begin(), paths.end());
+  constexpr int kRunningJumpDots = 240;
+  EXPECT_GE((paths[1].first - paths[0].second - 1) * 32, kRunningJumpDots)
+      << "paths " << paths[0].first << "-" << paths[0].second << " and " << paths[1].first << "-" << paths[1].second;
   EXPECT_EQ(NewReportLines(), "");
 }
 
