@@ -24,6 +24,23 @@ void DrawBrick(cCanvas& c, int x, int y, std::uint8_t face, std::uint8_t mortar)
   c.FillRect(x, y, 1, 32, mortar);
 }
 
+// A wooden crate over the whole cell, as solid as it looks: three boards with their grain in a dark
+// frame, nailed at both ends.
+void DrawCrate(cCanvas& c, int x, int y) {
+  c.FillRect(x, y, 32, 32, kInkBrownDark);
+  const int tops[] = {1, 12, 22}, heights[] = {10, 9, 9};
+  for (int board = 0; board < 3; ++board) {
+    const int top = y + tops[board], h = heights[board];
+    c.FillRect(x + 1, top, 30, h, kInkBrown);
+    c.FillRect(x + 1, top, 30, 1, kInkSand);
+    // Grain: two streaks a board, shifted from board to board.
+    const int shift = board * 7;
+    c.FillRect(x + 6 + shift % 9, top + 3, 9, 1, kInkBrownDark);
+    c.FillRect(x + 14 + (shift * 2) % 9, top + h - 3, 8, 1, kInkBrownDark);
+    for (int nx : {3, 27}) c.FillRect(x + nx, top + h / 2, 2, 2, kInkBrownDark);
+  }
+}
+
 void DrawBlockChip(cCanvas& c, int n, int x, int y) {
   switch (n) {
     case kChipGroundTop: DrawGroundTop(c, x, y); break;
@@ -54,15 +71,15 @@ void DrawBlockChip(cCanvas& c, int n, int x, int y) {
       c.FillEllipse(x + 22, y + 11, 9, 9, kInkWhite);
       c.FillRect(x, y + 12, 32, 8, kInkWhite);
       break;
-    case kChipWood:
-      c.FillRect(x, y, 32, 12, kInkBrownDark);
-      c.FillRect(x, y + 1, 32, 9, kInkBrown);
-      for (int i = 4; i < 32; i += 8) c.FillRect(x + i, y + 2, 1, 7, kInkBrownDark);
-      break;
+    case kChipWood: DrawCrate(c, x, y); break;
     case kChipCastle: DrawBrick(c, x, y, kInkGrey, kInkGreyDark); break;
     case kChipCastleFoot: DrawBrick(c, x, y, kInkGreyDark, kInkBlack); break;
     case kChipSpikes:
-      for (int i = 0; i < 4; ++i) c.FillTriangle(x + 8 * i, y + 31, x + 8 * i + 7, y + 31, x + 8 * i + 4, y + 12, kInkGreyLight);
+      // The spikes reach the cell's top, where they start to hurt.
+      for (int i = 0; i < 4; ++i) {
+        c.FillTriangle(x + 8 * i, y + 31, x + 8 * i + 7, y + 31, x + 8 * i + 4, y, kInkGreyLight);
+        c.FillTriangle(x + 8 * i + 4, y + 31, x + 8 * i + 7, y + 31, x + 8 * i + 4, y, kInkGrey);
+      }
       c.FillRect(x, y + 28, 32, 4, kInkGreyDark);
       break;
     case kChipPoleTop:

@@ -13,7 +13,7 @@
 namespace {
 
 // One letter per map cell: # ground with grass, = ground, B brick, ? question block, S stone,
-// - wooden platform, ^ spikes, w bush, f flower, C castle wall, V its dark foundation, W the goal's
+// - wooden crate, ^ spikes, w bush, f flower, C castle wall, V its dark foundation, W the goal's
 // wall; o coin, L extra life, G goal flag (an item), * gem; H the hero, e walker, b flyer, M lift,
 // I sign-post, t switch, k switch by code, D door, K elder, T guide, g goal flag (a character),
 // Q the king; P the shooting hero, 1..6 the turrets; A the presenter, x the walker whose hits
@@ -176,7 +176,9 @@ const std::vector<StagePlan>& Plans() {
            "==============================",
        }},
       // The chain starts the second half as soon as the first one's tally is left: a stone keeps its
-      // first walker from a hero who stands a while before going on.
+      // first walker from a hero who stands a while before going on. The walkers turn at walls and at
+      // each other, so each keeps to its own side of the stone hill, which is wider than a running
+      // jump (about 240 dots): a hero who hops the first never comes down on the second.
       {kStageMeadowTwo, 0, "1-2 はらっぱのおく", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                            W ",
@@ -187,9 +189,9 @@ const std::vector<StagePlan>& Plans() {
            "                            W ",
            "        BB?BB               W ",
            "                            W ",
-           "                    SS      W ",
-           "                   SSS      W ",
-           " H  S e     e     SSSS     GW ",
+           "                SSSS        W ",
+           "               SSSSSS       W ",
+           " H  S e       SSSSSSSS  e  GW ",
            "##############################",
            "==============================",
            "==============================",
@@ -197,15 +199,17 @@ const std::vector<StagePlan>& Plans() {
        },
        StartBannerAlone},
       // The hills: the ground past the first pit is left clear for a hero who lands from his jump
-      // over it; a walker paces on the wooden platform above, beside its coins.
+      // over it, and the crates above the pit are higher than his head ever gets from the ground
+      // (a corner at the top of his jump would stop him over the spikes); a walker paces on the
+      // wooden platform above, beside its coins.
       {kStageHills, 300, "2 おかのうえ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                                      W ",
            "                                      W ",
            "                         b            W ",
-           "                                      W ",
-           "             o o           o o        W ",
-           "            -----         -----       W ",
+           "             o o                      W ",
+           "            -----          o o        W ",
+           "                          -----       W ",
            "                                      W ",
            "       ?          o e o               W ",
            "                 -----      e         W ",

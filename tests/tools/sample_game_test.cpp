@@ -1,13 +1,15 @@
 // The sample game: every file it writes is read back by the player's own readers without a report
 // line and written again byte for byte; two runs write the same folder.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <utility>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,10 @@
 #include "platform/host/bmp.h"
 #include "platform/host/game_files.h"
 #include "platform/host/ogg_stream.h"
+#include "platform/host/text_codec.h"
 #include "platform/services/log.h"
 #include "platform/services/record.h"
+#include "play/chip_sheets.h"
 #include "project/command_vocabulary.h"
 #include "project/common_palette.h"
 #include "project/ed_move.h"
@@ -31,6 +35,7 @@
 #include "project/world_map.h"
 #include "tests/support/game_folder.h"
 #include "tools/sample_game.h"
+#include "tools/sample_parts.h"
 #include "tools/sample_records.h"
 
 namespace fs = std::filesystem;
@@ -439,6 +444,100 @@ TEST_F(SampleGameTest, NoWalkerStartsOverSpikes) {
     }
   }
   EXPECT_GT(walkers, 10);
+  EXPECT_EQ(NewReportLines(), "");
+}
+
+// The meadow's second half: its two walkers pace paths of their own (a walker turns at walls, at
+// ledges and at another walker) at least a running jump apart, so a hero who hops the first never
+// comes down on the second. The sample's hero runs 4.5 dots a frame and a full jump keeps him 53
+// frames in the air: about 240 dots.
+TEST_F(SampleGameTest, TheMeadowsSecondHalfKeepsItsWalkersARunningJumpApart) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  cStageData stage;
+  cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+  ASSERT_EQ(stage.LoadFile(kStageMeadowTwo), 1);
+  std::set<std::pair<int, int>> solid;
+  for (const cBlock& block : stage.m_PlacedBlocks)
+    if (block.m_Solid != kSolidNone) solid.insert({block.m_PosX, block.m_PosY});
+  const auto walkable = [&](int x, int y) { return solid.count({x, y}) == 0 && solid.count({x, y + 1}) == 1; };
+  // Each walker's path: the cells it can walk from where it starts, first column and last.
+  std::vector<std::pair<int, int>> paths;
+  for (const cCharaDef& chara : stage.m_PlacedCharas) {
+    if (chara.m_InheritIndex != kCharaWalkerDef) continue;
+    const int y = chara.m_PosY;
+    int first = chara.m_PosX, last = chara.m_PosX;
+    while (walkable(first - 1, y)) --first;
+    while (walkable(last + 1, y)) ++last;
+    paths.push_back({first, last});
+  }
+  ASSERT_EQ(paths.size(), 2u);
+  std::sort(paths.begin(), paths.end());
+  constexpr int kRunningJumpDots = 240;
+  EXPECT_GE((paths[1].first - paths[0].second - 1) * 32, kRunningJumpDots)
+      << "paths " << paths[0].first << "-" << paths[0].second << " and " << paths[1].first << "-" << paths[1].second;
+  EXPECT_EQ(NewReportLines(), "");
+}
+
+// A solid block stops the hero at its cell's edges and a deadly one hurts him there, so what is
+// drawn of it fills the cell: every row and every column of its 32 x 32 picture holds a dot that is
+// not the colour key. A thin picture on a solid block (a plank at the cell's top, a pole down its
+// middle) leaves rows or columns empty, where the hero would stop or die against nothing. One row
+// per look (sheet, chip, solidity) that the common palette, a stage's own palette or a stage's map
+// gives a block; the sample has no block that is solid on one side only.
+TEST_F(SampleGameTest, EverySolidBlockIsDrawnOverItsWholeCell) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  cSystemData system;
+  ASSERT_EQ(system.LoadFile(ProjectPathTable[kPathSystem].c_str()), 1);
+  const std::uint32_t key = (std::uint32_t{system.m_TransparentRed} << 16) |
+                            (std::uint32_t{system.m_TransparentGreen} << 8) | system.m_TransparentBlue;
+  const std::optional<cBitmap> sheet = LoadBmpFile("bmp\\Block.bmp");
+  ASSERT_TRUE(sheet);
+
+  // (chip source, chip, solidity) -> the first block seen with that look.
+  std::map<std::tuple<int, int, int>, std::string> looks;
+  const auto add = [&](const cBlock& block, const std::string& where) {
+    looks.emplace(std::tuple{int{block.m_ChipSource}, int{block.m_ChipIndex}, int{block.m_Solid}},
+                  where + " " + Cp932ToUtf8(block.m_Name));
+  };
+  for (const cBlock& block : palette.m_Blocks) add(block, "palette");
+  for (const std::string& name : ListGameDirectory("data\\stg4")) {
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(("data\\stg4\\" + name).c_str()), 1) << name;
+    for (const cBlock& block : stage.m_PaletteBlocks) add(block, name + " palette");
+    for (const cBlock& block : stage.m_PlacedBlocks) add(block, name);
+  }
+
+  int solid = 0;
+  for (const auto& [look, where] : looks) {
+    const auto [source, chip, solidity] = look;
+    if (solidity == kSolidNone) continue;
+    ++solid;
+    SCOPED_TRACE(where);
+    ASSERT_EQ(source, kChipBlock) << "a solid block drawn from another sheet";
+    const int left = chip / kChipsPerColumn * kChipSize, top = chip % kChipsPerColumn * kChipSize;
+    ASSERT_LE(left + kChipSize, sheet->Width());
+    ASSERT_LE(top + kChipSize, sheet->Height());
+    std::string emptyRows, emptyColumns;
+    for (int i = 0; i < kChipSize; ++i) {
+      bool rowDrawn = false, columnDrawn = false;
+      for (int j = 0; j < kChipSize; ++j) {
+        rowDrawn |= sheet->PixelRgb(left + j, top + i) != key;
+        columnDrawn |= sheet->PixelRgb(left + i, top + j) != key;
+      }
+      if (!rowDrawn) emptyRows += " " + std::to_string(i);
+      if (!columnDrawn) emptyColumns += " " + std::to_string(i);
+    }
+    EXPECT_EQ(emptyRows, "") << "rows of the cell with nothing drawn";
+    EXPECT_EQ(emptyColumns, "") << "columns of the cell with nothing drawn";
+  }
+  EXPECT_GE(solid, 10) << "both grounds, brick, ? block, stone, wood, spikes, the castle's wall and foundation, the goal's wall";
   EXPECT_EQ(NewReportLines(), "");
 }
 
