@@ -2,7 +2,10 @@
 // when there is no socket or nobody listens.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/host/trace.h"
@@ -60,6 +63,26 @@ TEST_F(EditorLinkTest, NoSocketOrNobodyListeningGoesNowhereWithoutHarm) {
   NotifyEditorEnd(1);
   EXPECT_TRUE(Traced("editor 1 4 1 (nobody)"));
   EXPECT_TRUE(Traced("editor 0 4 1 (nobody)"));
+}
+
+// An editor that stopped reading: the message is dropped at once, and the report log says so. It used
+// to wait for room in the editor's queue for good, and the program with it.
+TEST_F(EditorLinkTest, AnEditorThatStoppedReadingHasTheMessageDroppedAtOnce) {
+  EditorSocket editor(m_Folder / "ed.sock", 2);
+  ASSERT_TRUE(editor.Bound());
+  ASSERT_GT(editor.Fill(), 0);
+  g_RunOptions.editorSocket = (m_Folder / "ed.sock").string();
+  auto sent = std::make_shared<std::atomic<bool>>(false);
+  std::thread([sent] {
+    NotifyEditorEnd(1);
+    *sent = true;
+  }).detach();
+  ASSERT_TRUE(Within(5000, [&] { return sent->load(); })) << "the end waits for the editor";
+  EXPECT_TRUE(Traced("editor 0 4 1 (dropped)"));
+  EXPECT_NE(ReadHostFile("Report_Game.txt")
+                .find("Editor : the message {0, 4, 1} was dropped: the editing program does not read its messages "
+                      "(its queue is full)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -43,6 +43,20 @@ class EditorSocket {
     if (n % 4 != 0) values.push_back(-999);
     return values;
   }
+  // An editor that stopped reading: its queue filled to the brim with datagrams of its own; how many.
+  int Fill() {
+    const int sender = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, m_Path.c_str(), sizeof(address.sun_path) - 1);
+    const std::array<unsigned char, 12> filler{};
+    int sent = 0;
+    while (sendto(sender, filler.data(), filler.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ==
+           static_cast<ssize_t>(filler.size()))
+      ++sent;
+    close(sender);
+    return sent;
+  }
   // Whether no datagram is waiting (takes one if there is).
   bool Empty() {
     std::array<unsigned char, 64> bytes{};
