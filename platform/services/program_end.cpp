@@ -36,6 +36,15 @@ std::atomic<void (*)()> s_WaitHook{nullptr};
 std::atomic<sEndNotice (*)()> s_Notice{nullptr};
 std::atomic<bool> s_Ending{false};
 std::atomic<bool> s_SaveFailed{false};
+std::atomic<bool> s_StoodDown{false};
+
+// The watch bounds the static destructors, not what the process does after the last of them (a
+// sanitizer's leak check in the test builds): made before every other static object, this one goes
+// after them all, and the watch stands down then.
+struct sStandDown {
+  ~sStandDown() { s_StoodDown = true; }
+};
+sStandDown s_StandDown __attribute__((init_priority(101)));
 
 // The watch sleeps on this until an end begins. The watch holds it too, so that it outlives the
 // static destructors that it bounds.
@@ -153,7 +162,7 @@ void Watch(std::shared_ptr<sWatch> watch) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kEndStepMs));
     const auto now = Clock::now();
     const auto graceEnd = s_Exiting.load() ? At(s_GraceEndNs.load()) : GraceEnd();
-    if (now < graceEnd) continue;
+    if (now < graceEnd || s_StoodDown.load()) continue;
     const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
     if (save.state == eSaveWait::kWaiting) {
       if (savedFor.empty()) {
