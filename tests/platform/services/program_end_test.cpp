@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,18 +29,25 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kGraceMs = 300;
+// Time for the watch to see a save under way before its bound, on a machine crowded several times
+// over.
+constexpr int kSaveWaitMs = kGraceMs + 1500;
 const std::string kSave = "user_data\\Option.dat";
 const std::string kCutWords =
     "Save : user_data\\Option.dat was not saved: the program ended before its save was done; the file before it "
     "is kept";
 
-// In the row's process: a save under way for ms (for good when 0), on a thread of its own.
-void HoldSave(int ms) {
-  std::thread([ms] {
+// In the row's process: a save under way, on a thread of its own, until the report log has the line
+// (for good when it is empty).
+void HoldSave(const std::string& until) {
+  std::thread([until] {
     cSaveUnderWay save(kSave);
-    if (ms == 0)
-      for (;;) std::this_thread::sleep_for(1h);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    for (;;) {
+      std::this_thread::sleep_for(5ms);
+      std::ifstream in("Report_Game.txt");
+      const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!until.empty() && report.find(until) != std::string::npos) return;
+    }
   }).detach();
   while (SaveWait().state == eSaveWait::kNone) std::this_thread::sleep_for(1ms);
 }
@@ -81,24 +89,24 @@ const sRow kRows[] = {
      {"App : the close did not end within 300 ms (at the game thread's quit); the program ends"}},
     {"a close with a save past its bound",
      [] {
-       SetSaveWaitMs(kGraceMs + 400);
-       HoldSave(0);
+       SetSaveWaitMs(kSaveWaitMs);
+       HoldSave({});
        BeginCloseEnd();
        Forever();
      },
-     kSaveCutOffExitCode, kGraceMs + 400, kGraceMs + 3400,
+     kSaveCutOffExitCode, kSaveWaitMs, kSaveWaitMs + 3000,
      {"App : the close waits for the save of user_data\\Option.dat", "App : the close did not end within 300 ms; the end waited ",
       " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
     // Whoever finds the save cut off, a stop signal began the end: its status.
     {"SIGINT, then the close, with a save past its bound",
      [] {
-       SetSaveWaitMs(kGraceMs + 400);
-       HoldSave(0);
+       SetSaveWaitMs(kSaveWaitMs);
+       HoldSave({});
        BeginSignalEnd(SIGINT);
        BeginCloseEnd();
        Forever();
      },
-     StopSignalExitCode(SIGINT), kGraceMs + 400, kGraceMs + 3400,
+     StopSignalExitCode(SIGINT), kSaveWaitMs, kSaveWaitMs + 3000,
      {"App : the end waits for the save of user_data\\Option.dat", "App : SIGINT not answered within 300 ms; the end waited ",
       " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
     {"SIGTERM then SIGINT",
@@ -110,11 +118,11 @@ const sRow kRows[] = {
     // No grace: only the save is waited for.
     {"the display lost during a save",
      [] {
-       HoldSave(kGraceMs);
+       HoldSave("the end waits for the save");
        BeginDisplayLostEnd();
        Forever();
      },
-     kDisplayLostExitCode, kGraceMs - 50, kGraceMs + 3000,
+     kDisplayLostExitCode, 0, 3000,
      {"Window : the display connection is lost; the end waits for the save of user_data\\Option.dat",
       "Window : the display connection is lost; the end waited "}},
     {"a signal while a report line never ends",
@@ -191,16 +199,19 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
 // The end waits for a save under way when its grace is over, and has its grace again from the save's
 // end; the close that follows then ends in order.
 TEST_F(ProgramEndTest, ASaveUnderWayHoldsTheEndAndTheCloseHasItsGraceAgain) {
+  // Long enough that what follows the save is well inside a grace on a crowded machine.
+  constexpr int kLongGraceMs = 1000;
   ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
   EXPECT_EXIT(
       {
-        SetEndGraceMs(kGraceMs);
+        SetEndGraceMs(kLongGraceMs);
         StartEndWatch();
         BeginCloseEnd();
-        HoldSave(3 * kGraceMs);
+        // The save outlasts the grace: it ends once the close waits for it.
+        HoldSave("the close waits for the save");
         while (SaveWait().state != eSaveWait::kNone) std::this_thread::sleep_for(1ms);
         // What is left of the close takes most of a grace.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs * 2 / 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLongGraceMs / 2));
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
