@@ -259,10 +259,7 @@ TEST_F(VoxTest, FilesThatAreNotOggVorbisDoNotLoad) {
 }
 
 TEST_F(VoxTest, DamagedStreamStopsWithOneReportLine) {
-  std::string file = ToneOgg(kToneHz, 4.0, 44100, 2, kToneAmplitude);
-  // A stretch of the audio pages three quarters in: the headers are whole, so the file loads.
-  for (std::size_t i = file.size() * 3 / 4; i < file.size() * 3 / 4 + 40; ++i) file[i] ^= 0x55;
-  WriteHostFile("bgm/hurt.ogg", file);
+  WriteHostFile("bgm/hurt.ogg", DamagedToneOgg(kToneHz, kToneAmplitude));
   const std::size_t linesBefore = ReportLines().size();
   std::unique_ptr<cVoxPlayer> player = m_CreateVox();
   ASSERT_NE(player->Load("bgm\\hurt.ogg"), 0);
