@@ -13,9 +13,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/host/audio_mixer.h"
 #include "platform/host/clock.h"
 #include "platform/host/instance_lock.h"
 #include "platform/host/message_queue.h"
+#include "platform/host/process_end.h"
 #include "platform/host/screen.h"
 #include "platform/host/text_codec.h"
 #include "platform/host/trace.h"
@@ -176,5 +178,8 @@ int main(int argc, char** argv) {
   if (!g_RunOptions.headless) UseWindowBoxes();
   // Stage play runs the flows of its objects through the event scripts.
   InstallEventScripts();
-  return FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
+  const int code = FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
+  // The close is done; a sound device left in its write must not hold the exit after it.
+  if (AudioDeviceLeft()) EndProcessNow(code);
+  return code;
 }

@@ -212,6 +212,11 @@ bool CloseAudioDevice() {
   return CloseLocked();
 }
 
+bool AudioDeviceLeft() {
+  std::lock_guard lock(s_DeviceLock);
+  return DeviceLeftLocked();
+}
+
 AudioDeviceKind CurrentAudioDevice() { return s_Kind; }
 
 std::string AudioDeviceError() {

@@ -36,6 +36,10 @@ AudioDeviceKind OpenAudioDevice(bool wantReal);
 // Closes the device. False when the SDL device did not close within kAudioCloseLimit: it is left to
 // the end of the program (or until its write returns after all), and the mixer has no device.
 bool CloseAudioDevice();
+// Whether a device left by a close still sits in its write. The end of the program then ends the
+// process without its exit handlers: the last flush of stdio would write into the stream of SDL's
+// disk driver, which waits in that same write.
+bool AudioDeviceLeft();
 AudioDeviceKind CurrentAudioDevice();
 // Why the last attempt at the real device failed (SDL's text); empty when it opened.
 std::string AudioDeviceError();
