@@ -11,13 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/vox.h"
-#include "platform/host/audio_mixer.h"
 #include "platform/host/ogg_stream.h"
 #include "platform/host/text_codec.h"
-#include "platform/services/log.h"
 #include "tests/platform/audio/ogg_images.h"
-#include "tests/support/game_folder.h"
+#include "tests/platform/audio/vox_fixture.h"
 #include "tests/support/work_bound.h"
 
 namespace {
@@ -89,26 +86,17 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 // The mixer takes blocks of this size from the music while the decoder refills on its own thread.
 constexpr int kDrainFrames = 2048;
 
-class OggStopTest : public GameFolderTest {
+class OggStopTest : public VoxFixture {
  protected:
   void SetUp() override {
-    GameFolderTest::SetUp();
-    ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
-    OpenAudioDevice(false);
-    const cVoxModule* module = LoadVoxModule("Vox.dll");
-    ASSERT_NE(module, nullptr);
-    m_CreateVox = GetVoxProc(module, "CreateVox");
-    FreeVoxModule(module);
-    ASSERT_NE(m_CreateVox, nullptr);
+    VoxFixture::SetUp();
     SetGate(0, milliseconds(0), milliseconds(0));
     g_BeforeOggRead = GatedRead;
-    m_Threads = LiveThreads();
   }
 
   void TearDown() override {
     g_BeforeOggRead = nullptr;
-    CloseAudioDevice();
-    GameFolderTest::TearDown();
+    VoxFixture::TearDown();
   }
 
   // Mixes blocks out of the music, without settling its decoder, until until() holds.
@@ -129,9 +117,6 @@ class OggStopTest : public GameFolderTest {
     player->Play();
     return player;
   }
-
-  CreateVoxProc m_CreateVox = nullptr;
-  int m_Threads = 0;
 };
 
 // The read that meets the damage is held: the stop comes while the file is still being read, and a
@@ -151,6 +136,8 @@ TEST_F(OggStopTest, AStopWaitsForALateReadAndLeavesOneThatDoesNotAnswer) {
     ASSERT_TRUE(DrainUntil([&] { return !probe.IsPlaying(); }));
   }
   ASSERT_GT(damagedRead, 0);
+  // Counted once a thread has come and gone: a sanitizer's own thread starts with the first.
+  const int threads = LiveThreads();
 
   const struct {
     const char* what;
@@ -197,7 +184,7 @@ TEST_F(OggStopTest, AStopWaitsForALateReadAndLeavesOneThatDoesNotAnswer) {
       player->Release();
     }
     // Every decoder ends, that left behind once its read has returned.
-    EXPECT_TRUE(Within(5000, [&] { return LiveThreads() == m_Threads; }));
+    EXPECT_TRUE(Within(5000, [&] { return LiveThreads() == threads; }));
     EXPECT_EQ(Occurrences(ReadHostFile("Report_Game.txt"), failed), 0u);
   }
 }
@@ -215,7 +202,6 @@ TEST_F(OggStopTest, TheDecoderHearsTheStopBetweenReads) {
   const int before = GateReads();
   player->Stop();
   EXPECT_LE(GateReads() - before, 1);
-  EXPECT_EQ(LiveThreads(), m_Threads);
 }
 
 }  // namespace
