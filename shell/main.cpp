@@ -14,9 +14,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/host/audio_mixer.h"
 #include "platform/host/clock.h"
 #include "platform/host/instance_lock.h"
 #include "platform/host/message_queue.h"
+#include "platform/host/process_end.h"
 #include "platform/host/screen.h"
 #include "platform/host/text_codec.h"
 #include "platform/host/trace.h"
@@ -180,7 +182,9 @@ int main(int argc, char** argv) {
   // Stage play runs the flows of its objects through the event scripts.
   InstallEventScripts();
   const int code = FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
-  // What is left, the static destructors, is bounded too.
+  // The close is done; a sound device left in its write must not hold the exit after it (glibc's exit
+  // flushes every stream, a sound driver's too). What is left, the static destructors, is bounded.
+  if (AudioDeviceLeft()) EndProcessNow(OrderlyEndStatus(code));
   BeginProgramExit();
   return OrderlyEndStatus(code);
 }

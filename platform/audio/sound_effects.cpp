@@ -169,7 +169,9 @@ void DS_Release() {
     for (SOUNDDATA& entry : *table) DS_Free(entry);
   RemoveMixSource(g_DirectSound->m_Voices.get());
   g_DirectSound.reset();
-  CloseAudioDevice();
+  if (!CloseAudioDevice())
+    ReportLog("Sound : the audio device did not close within %lld ms; it is left to the end of the program",
+              static_cast<long long>(kAudioCloseLimit.count()));
 }
 
 void DS_Play(SOUNDDATA& entry, std::uint32_t flags) {

@@ -28,8 +28,10 @@ class cOggVoxPlayer final : public cVoxPlayer {
 
   void Stop() override {
     if (!m_Stream.IsOpen()) return;
+    // A stop that leaves the decoder behind closes the stream, name and all.
+    const std::string name = m_Stream.Name();
     m_Stream.Stop();
-    Trace(FormatString("ogg stop %s", m_Stream.Name().c_str()));
+    Trace(FormatString("ogg stop %s", name.c_str()));
   }
 
   void Close() override { m_Stream.Close(); }
@@ -37,8 +39,14 @@ class cOggVoxPlayer final : public cVoxPlayer {
   void Release() override { m_Stream.Close(); }
 
  private:
-  // A file that turns out damaged while it plays stops there; the report says which and why.
-  static void ReportProblem(const std::string& name, const std::string& reason) {
+  // A file that turns out damaged while it plays stops there; the report says which and why. So too
+  // a decoder that a stop left in a read that does not return: the stop went on without it.
+  static void ReportProblem(OggProblem problem, const std::string& name, const std::string& reason) {
+    if (problem == OggProblem::DecoderLeft) {
+      ReportLog("Music : the decoder of %s did not stop within %lld ms (%s); it is left to end by itself", name.c_str(),
+                static_cast<long long>(kOggStopLimit.count()), reason.c_str());
+      return;
+    }
     ReportLog("%s%s (%s)", name.c_str(), SJ(" の再生に失敗！").c_str(), reason.c_str());
     Trace(FormatString("ogg error %s", name.c_str()));
   }

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +38,16 @@ SDL_AudioDeviceID s_Device = 0;
 std::string s_Error;
 std::atomic<bool> s_RealWanted{true};
 
+// A close of the SDL device on a helper thread, shared with it: a close that is left behind still
+// has somewhere to say that it is done.
+struct cDeviceClose {
+  std::mutex lock;
+  std::condition_variable closed;
+  bool done = false;
+};
+// The close left behind, under s_DeviceLock; null when there is none.
+std::shared_ptr<cDeviceClose> s_LeftClose;
+
 std::int16_t Saturate(std::int32_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
 }
@@ -56,13 +70,57 @@ void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
   MixLocked(reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(sizeof(std::int16_t) * kMixChannels));
 }
 
-void CloseLocked() {
-  if (s_Device != 0) {
-    SDL_CloseAudioDevice(s_Device);
-    s_Device = 0;
+// Closes the SDL device within kAudioCloseLimit. False when it did not close in time: SDL's audio
+// thread sits in the device's write, and ending SDL's audio would wait for that same thread, so both
+// are left as they are until the write returns, if ever (the end of the process lets go of the device).
+bool CloseSdlLocked() {
+  if (s_Device == 0) return true;
+  auto close = std::make_shared<cDeviceClose>();
+  const SDL_AudioDeviceID device = std::exchange(s_Device, 0);
+  std::thread helper;
+  try {
+    helper = std::thread([close, device] {
+      SDL_CloseAudioDevice(device);
+      std::lock_guard lock(close->lock);
+      close->done = true;
+      close->closed.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the close waits as it is.
+    SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
   }
+  std::unique_lock lock(close->lock);
+  if (!close->closed.wait_for(lock, kAudioCloseLimit, [&] { return close->done; })) {
+    lock.unlock();
+    helper.detach();
+    s_LeftClose = std::move(close);
+    return false;
+  }
+  lock.unlock();
+  helper.join();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return true;
+}
+
+bool CloseLocked() {
+  const bool closed = CloseSdlLocked();
   s_Kind = AudioDeviceKind::None;
+  return closed;
+}
+
+// Whether a device left by a close still holds SDL's audio. One whose close has since returned is
+// tidied away, and SDL's audio may start again.
+bool DeviceLeftLocked() {
+  if (!s_LeftClose) return false;
+  {
+    std::lock_guard lock(s_LeftClose->lock);
+    if (!s_LeftClose->done) return true;
+  }
+  s_LeftClose.reset();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
 }
 
 // SDL's drivers that its own search never takes: they are there only to be named.
@@ -138,18 +196,25 @@ bool OpenSdlLocked() {
 AudioDeviceKind OpenAudioDevice(bool wantReal) {
   std::lock_guard lock(s_DeviceLock);
   CloseLocked();
-  if (wantReal && OpenSdlLocked()) {
+  const bool left = wantReal && DeviceLeftLocked();
+  if (wantReal && !left && OpenSdlLocked()) {
     s_Kind = AudioDeviceKind::Sdl;
   } else {
     if (!wantReal) s_Error.clear();
+    if (left) s_Error = "the audio device closed before has not let go (a write that does not return)";
     s_Kind = AudioDeviceKind::Null;
   }
   return s_Kind;
 }
 
-void CloseAudioDevice() {
+bool CloseAudioDevice() {
   std::lock_guard lock(s_DeviceLock);
-  CloseLocked();
+  return CloseLocked();
+}
+
+bool AudioDeviceLeft() {
+  std::lock_guard lock(s_DeviceLock);
+  return DeviceLeftLocked();
 }
 
 AudioDeviceKind CurrentAudioDevice() { return s_Kind; }

@@ -3,6 +3,7 @@
 // synthesiser are sources that add their samples into one 32-bit stereo mix, which is saturated to
 // 16 bits for the device. Without a usable device (no sound server, tests, headless runs) the
 // null device keeps the same mixer, and the mix is rendered on request instead.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,11 +22,24 @@ class cMixSource {
 
 enum class AudioDeviceKind { None, Sdl, Null };
 
+// How long a close waits for the SDL device. Closing it waits for SDL's audio thread, which may sit
+// in the device's write: a sound server that answers writes within a block or two, or drains its
+// buffer for some hundreds of milliseconds, lets go well within this; one that has stopped answering
+// does not, and the program's close must still end within its 5 s.
+constexpr std::chrono::milliseconds kAudioCloseLimit{2000};
+
 // Opens the SDL audio device, or the null device when wantReal is false or no real device opens.
 // A device that is open already is closed first. Nothing is logged here: a caller that asked for
-// the real device and got the null one reports AudioDeviceError() in its own words.
+// the real device and got the null one reports AudioDeviceError() in its own words. While a device
+// left by a close (below) has not let go, the real device is not tried again.
 AudioDeviceKind OpenAudioDevice(bool wantReal);
-void CloseAudioDevice();
+// Closes the device. False when the SDL device did not close within kAudioCloseLimit: it is left to
+// the end of the program (or until its write returns after all), and the mixer has no device.
+bool CloseAudioDevice();
+// Whether a device left by a close still sits in its write. The end of the program then ends the
+// process without its exit handlers: the last flush of stdio would write into the stream of SDL's
+// disk driver, which waits in that same write.
+bool AudioDeviceLeft();
 AudioDeviceKind CurrentAudioDevice();
 // Why the last attempt at the real device failed (SDL's text); empty when it opened.
 std::string AudioDeviceError();

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <span>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/host/audio_mixer.h"
@@ -196,9 +199,28 @@ class cOggSource final : public cMixSource {
   std::uint64_t m_ReadSeen = 0;
 };
 
-// The open file and everything the decoding of one play keeps between its rounds. Owned by whichever
-// thread decodes.
+std::atomic<OggReadHook> g_BeforeOggRead{nullptr};
+
 struct cOggStream::cDecoder {
+  cDecoder(ProblemSink sink, std::string_view fileName)
+      : ring(std::make_shared<cOggSource>()), problem(std::move(sink)), name(fileName) {}
+  cDecoder(const cDecoder&) = delete;
+  cDecoder& operator=(const cDecoder&) = delete;
+
+  // Set at the open, read by both threads.
+  const std::shared_ptr<cOggSource> ring;
+  const ProblemSink problem;
+  const std::string name;
+
+  // Between the window thread and the decoder thread; never taken by the mixer.
+  std::mutex lock;
+  std::condition_variable wake;     // the decoder: quit, or room in the ring
+  std::condition_variable settled;  // the settlers and the stop: the decoder is idle or gone
+  std::atomic<bool> quit{false};    // changed under the lock; looked at between reads without it
+  bool running = false;
+
+  // The rest is the decoding of one play, kept between its rounds: owned by whichever thread
+  // decodes (the window thread before the decoder thread starts, the decoder thread after).
   GameFile file;
   OggVorbis_File vf{};
   bool open = false;
@@ -231,6 +253,13 @@ struct cOggStream::cDecoder {
   ~cDecoder() {
     if (open) ov_clear(&vf);
   }
+
+  // The decoder thread: it holds a share of what it uses, so a stop that leaves it behind destroys
+  // nothing under it.
+  static void Run(std::shared_ptr<cDecoder> self);
+  // Decodes into the ring while it has room, the file has frames and no quit is asked.
+  void DecodeAhead();
+  bool Idle() const { return ring->EndMarked() || ring->PublishedRoom() < kRefillFrames; }
 
   void Rewind(std::int32_t loopCount) {
     link = -1;
@@ -296,8 +325,7 @@ struct cOggStream::cDecoder {
   }
 };
 
-cOggStream::cOggStream(ProblemSink problem)
-    : m_Problem(std::move(problem)), m_Source(std::make_shared<cOggSource>()) {
+cOggStream::cOggStream(ProblemSink problem) : m_Problem(std::move(problem)) {
   std::lock_guard lock(s_RegistryLock);
   m_NextStream = s_FirstStream;
   if (s_FirstStream) s_FirstStream->m_PrevStream = this;
@@ -317,7 +345,7 @@ bool cOggStream::Open(std::string_view name) {
   Close();
   GameFile file = OpenGameFile(name, "rb");
   if (!file) return false;
-  auto decoder = std::make_unique<cDecoder>();
+  auto decoder = std::make_shared<cDecoder>(m_Problem, name);
   decoder->file = std::move(file);
   const ov_callbacks callbacks = {ReadFile, SeekFile, nullptr, TellFile};
   // On failure the library has cleared what it made; the file is ours to close.
@@ -342,116 +370,129 @@ void cOggStream::SetLoopCount(std::int32_t count) { m_LoopCount = count; }
 void cOggStream::Play() {
   Stop();
   if (!m_Decoder) return;
-  m_Source->Reset();
-  m_Decoder->Rewind(m_LoopCount);
-  if (const int result = ov_raw_seek(&m_Decoder->vf, 0); result != 0) {
-    m_Decoder->ended = true;
-    if (m_Problem) m_Problem(m_Name, OggErrorText(result));
+  cDecoder& d = *m_Decoder;
+  d.ring->Reset();
+  d.Rewind(m_LoopCount);
+  if (const int result = ov_raw_seek(&d.vf, 0); result != 0) {
+    d.ended = true;
+    if (m_Problem) m_Problem(OggProblem::Damaged, m_Name, OggErrorText(result));
     return;
   }
-  DecodeAhead();
-  AddMixSource(m_Source);
+  d.DecodeAhead();
+  AddMixSource(d.ring);
   m_InMixer = true;
-  if (!m_Source->EndMarked()) StartDecoder();
+  if (!d.ring->EndMarked()) StartDecoder();
 }
 
 void cOggStream::Stop() {
   if (m_InMixer) {
-    RemoveMixSource(m_Source.get());
+    RemoveMixSource(m_Decoder->ring.get());
     m_InMixer = false;
   }
   StopDecoder();
 }
 
-bool cOggStream::IsPlaying() const { return m_InMixer && !m_Source->Finished(); }
+bool cOggStream::IsPlaying() const { return m_InMixer && !m_Decoder->ring->Finished(); }
 
-std::int64_t cOggStream::PlayedFrames() const { return m_Source->Played(); }
+std::int64_t cOggStream::PlayedFrames() const { return m_Decoder ? m_Decoder->ring->Played() : 0; }
 
-std::int64_t cOggStream::UnderrunFrames() const { return m_Source->Underrun(); }
+std::int64_t cOggStream::UnderrunFrames() const { return m_Decoder ? m_Decoder->ring->Underrun() : 0; }
 
 void cOggStream::Settle() {
-  std::unique_lock lock(m_Lock);
-  if (!m_Running) return;
-  m_Wake.notify_all();
-  m_Settled.wait_for(lock, kSettleLimit, [&] { return !m_Running || DecoderIdle(); });
+  if (!m_Decoder) return;
+  cDecoder& d = *m_Decoder;
+  std::unique_lock lock(d.lock);
+  if (!d.running) return;
+  d.wake.notify_all();
+  d.settled.wait_for(lock, kSettleLimit, [&] { return !d.running || d.Idle(); });
 }
 
 void cOggStream::StartDecoder() {
-  std::lock_guard lock(m_Lock);
-  m_Quit = false;
-  m_Running = true;
+  cDecoder& d = *m_Decoder;
+  std::lock_guard lock(d.lock);
+  d.quit = false;
+  d.running = true;
   try {
-    m_Thread = std::thread(&cOggStream::DecoderProc, this);
+    m_Thread = std::thread(&cDecoder::Run, m_Decoder);
   } catch (const std::system_error&) {
     // No thread to be had: the stream plays what was decoded before it joined the mixer.
-    m_Running = false;
+    d.running = false;
   }
 }
 
 void cOggStream::StopDecoder() {
-  {
-    std::lock_guard lock(m_Lock);
-    m_Quit = true;
+  if (!m_Thread.joinable()) return;
+  cDecoder& d = *m_Decoder;
+  std::unique_lock lock(d.lock);
+  d.quit = true;
+  d.wake.notify_all();
+  if (!d.settled.wait_for(lock, kOggStopLimit, [&] { return !d.running; })) {
+    // A read that does not return: the decoder ends once it does, with its own share of the file,
+    // the ring and the lock. The stream lets go of them and is closed.
+    lock.unlock();
+    m_Thread.detach();
+    m_Decoder.reset();
+    const std::string name = std::exchange(m_Name, std::string());
+    if (m_Problem) m_Problem(OggProblem::DecoderLeft, name, "a read that does not return");
+    return;
   }
-  m_Wake.notify_all();
-  if (m_Thread.joinable()) m_Thread.join();
-  std::lock_guard lock(m_Lock);
-  m_Quit = false;
-  m_Running = false;
+  lock.unlock();
+  m_Thread.join();
+  d.quit = false;
 }
 
-bool cOggStream::DecoderIdle() const { return m_Source->EndMarked() || m_Source->PublishedRoom() < kRefillFrames; }
-
-void cOggStream::DecoderProc() {
-  std::unique_lock lock(m_Lock);
-  while (!m_Quit) {
-    if (DecoderIdle()) {
-      if (m_Source->EndMarked()) break;
-      m_Settled.notify_all();
-      m_Wake.wait_for(lock, kDecoderNap);
+void cOggStream::cDecoder::Run(std::shared_ptr<cDecoder> self) {
+  cDecoder& d = *self;
+  std::unique_lock lock(d.lock);
+  while (!d.quit) {
+    if (d.Idle()) {
+      if (d.ring->EndMarked()) break;
+      d.settled.notify_all();
+      d.wake.wait_for(lock, kDecoderNap);
       continue;
     }
     lock.unlock();
     try {
-      DecodeAhead();
+      d.DecodeAhead();
     } catch (...) {
       // Nothing may leave the thread; a stream that cannot go on ends where it is.
-      m_Source->MarkEnd();
+      d.ring->MarkEnd();
     }
     lock.lock();
   }
-  m_Running = false;
-  m_Settled.notify_all();
+  d.running = false;
+  d.settled.notify_all();
 }
 
-void cOggStream::DecodeAhead() {
-  cDecoder& d = *m_Decoder;
-  cOggSource& ring = *m_Source;
+void cOggStream::cDecoder::DecodeAhead() {
+  cOggSource& out = *ring;
   auto fail = [&](const std::string& reason) {
-    d.ended = true;
-    ring.MarkEnd();
-    if (m_Problem) m_Problem(m_Name, reason);
+    ended = true;
+    out.MarkEnd();
+    if (problem && !quit) problem(OggProblem::Damaged, name, reason);
   };
-  while (!d.ended) {
-    if (d.hasCurrent) {
-      if (!d.Drain(ring)) break;
+  while (!ended) {
+    if (hasCurrent) {
+      if (!Drain(out)) break;
       continue;
     }
-    if (d.pcmAt < d.pcmCount) {
-      d.TakeFrame();
+    if (pcmAt < pcmCount) {
+      TakeFrame();
       continue;
     }
-    if (d.flushing) {
+    if (flushing) {
       // The last frame has nothing after it to lead to; it sounds once as it is.
-      if (d.primed && !ring.Put(d.prevLeft, d.prevRight)) break;
-      d.ended = true;
-      ring.MarkEnd();
+      if (primed && !out.Put(prevLeft, prevRight)) break;
+      ended = true;
+      out.MarkEnd();
       break;
     }
-    if (ring.Full()) break;
+    // Every read may be one that takes long: a stop is heard between them.
+    if (out.Full() || quit) break;
+    if (const OggReadHook hook = g_BeforeOggRead.load(std::memory_order_relaxed)) hook();
     int section = 0;
-    float** pcm = nullptr;
-    const long n = ov_read_float(&d.vf, &pcm, kReadFrames, &section);
+    float** read = nullptr;
+    const long n = ov_read_float(&vf, &read, kReadFrames, &section);
     if (n < 0) {
       fail(OggErrorText(n));
       break;
@@ -459,25 +500,26 @@ void cOggStream::DecodeAhead() {
     if (n == 0) {
       // The end of the file: once more from the start while loops are left. A pass that gave no
       // frame at all would only spin, so it ends the stream.
-      if (d.framesThisPass == 0 || (!d.forever && d.loopsLeft == 0)) {
-        d.flushing = true;
+      if (framesThisPass == 0 || (!forever && loopsLeft == 0)) {
+        flushing = true;
         continue;
       }
-      if (!d.forever) --d.loopsLeft;
-      d.framesThisPass = 0;
-      if (const int result = ov_raw_seek(&d.vf, 0); result != 0) fail(OggErrorText(result));
+      if (quit) break;
+      if (!forever) --loopsLeft;
+      framesThisPass = 0;
+      if (const int result = ov_raw_seek(&vf, 0); result != 0) fail(OggErrorText(result));
       continue;
     }
-    if (section != d.link && !d.SetupSection(section)) {
+    if (section != link && !SetupSection(section)) {
       fail("section format not playable");
       break;
     }
-    d.pcm = pcm;
-    d.pcmAt = 0;
-    d.pcmCount = n;
-    d.framesThisPass += n;
+    pcm = read;
+    pcmAt = 0;
+    pcmCount = n;
+    framesThisPass += n;
   }
-  ring.Publish();
+  out.Publish();
 }
 
 void SettleOggStreams() {

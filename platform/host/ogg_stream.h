@@ -9,11 +9,11 @@
 // pitch. A file that turns out damaged while it plays stops there, and the owner hears of it once.
 //
 // Only one thread (the window thread) calls a stream's operations.
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,13 +26,29 @@ constexpr int kOggRingFrames = 16384;
 constexpr long kOggMinRate = 100;
 constexpr long kOggMaxRate = 200000;
 
-class cOggSource;
+// How long a stop waits for the decoder thread. A read of the file that is slow but works (a disk
+// spinning up, a USB stick, a network share) answers well within it; a read that does not answer is
+// left behind, and with the audio device's own bound the program's close still ends well inside the
+// 5 s it has.
+constexpr std::chrono::milliseconds kOggStopLimit{1000};
+
+// Why a stream stopped, as its owner hears it.
+enum class OggProblem {
+  Damaged,      // the file turned out damaged while it played; it stopped there
+  DecoderLeft,  // a stop found the decoder in a read that did not end within kOggStopLimit
+};
+
+// Run, when set, before each read of a decoder, on the thread that decodes: tests hold a read there
+// to stand for a file that answers late or never.
+using OggReadHook = void (*)();
+extern std::atomic<OggReadHook> g_BeforeOggRead;
 
 class cOggStream {
  public:
   // Told, on the thread that found it, why a stream that was playing stopped: the file's name and a
-  // short reason. Called at most once per Play.
-  using ProblemSink = std::function<void(const std::string& name, const std::string& reason)>;
+  // short reason. Called at most once per Play. A decoder that a stop has left behind tells nothing
+  // more: once a stop has asked the decoder to end, no report of a damaged file begins.
+  using ProblemSink = std::function<void(OggProblem problem, const std::string& name, const std::string& reason)>;
 
   explicit cOggStream(ProblemSink problem = {});
   ~cOggStream();
@@ -44,6 +60,7 @@ class cOggStream {
   bool Open(std::string_view name);
   // Stops and closes the file.
   void Close();
+  // False too once a stop has left the decoder behind.
   bool IsOpen() const;
   const std::string& Name() const { return m_Name; }
 
@@ -55,6 +72,8 @@ class cOggStream {
   // joins the mixer. Nothing without an open file.
   void Play();
   // Leaves the mixer at once and ends the decoder thread; the next Play starts from the beginning.
+  // A decoder that does not end within kOggStopLimit (its read does not return) is left to end by
+  // itself when the read does; it keeps what it uses, and the stream is closed (DecoderLeft).
   void Stop();
   // In the mixer and not yet played to its end.
   bool IsPlaying() const;
@@ -70,30 +89,18 @@ class cOggStream {
   void Settle();
 
  private:
+  // The open file, its decoding, the ring and what the decoder thread shares with the window thread:
+  // shared with the decoder thread, so that a decoder left behind finds all of it still there.
   struct cDecoder;
 
   void StartDecoder();
   void StopDecoder();
-  void DecoderProc();
-  // Decodes into the ring while it has room and the file has frames; the calling thread owns the
-  // decoder (the window thread before the decoder thread starts, the decoder thread after).
-  void DecodeAhead();
-  bool DecoderIdle() const;
 
   ProblemSink m_Problem;
   std::string m_Name;
   std::int32_t m_LoopCount = 0;
-  std::unique_ptr<cDecoder> m_Decoder;
-  std::shared_ptr<cOggSource> m_Source;
+  std::shared_ptr<cDecoder> m_Decoder;
   bool m_InMixer = false;
-
-  // Between the window thread and the decoder thread; never taken by the mixer.
-  mutable std::mutex m_Lock;
-  std::condition_variable m_Wake;     // the decoder: quit, or room in the ring
-  std::condition_variable m_Settled;  // the settlers: the decoder is idle or gone
-  bool m_Quit = false;
-  bool m_Running = false;
-  bool m_Idle = false;  // the decoder found the ring full and waits
   std::thread m_Thread;
 
   // The list of every stream, under the registry's lock.

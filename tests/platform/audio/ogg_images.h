@@ -92,3 +92,11 @@ inline std::string ToneOgg(double hz, double seconds, long rate, int channels, f
   const auto frames = static_cast<long>(std::lround(seconds * static_cast<double>(rate)));
   return EncodeOgg(ToneSamples(hz, frames, rate, channels, amplitude), channels, rate, serial);
 }
+
+// A tone of four seconds whose audio pages are damaged three quarters in, over 40 bytes: the headers
+// are whole, so the file loads, and the decoder meets the damage while it plays.
+inline std::string DamagedToneOgg(double hz, float amplitude = 0.5f) {
+  std::string file = ToneOgg(hz, 4.0, 44100, 2, amplitude);
+  for (std::size_t i = file.size() * 3 / 4; i < file.size() * 3 / 4 + 40; ++i) file[i] ^= 0x55;
+  return file;
+}

@@ -18,6 +18,7 @@
 #include "platform/host/trace.h"
 #include "platform/services/log.h"
 #include "tests/platform/audio/ogg_images.h"
+#include "tests/platform/audio/vox_fixture.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/work_bound.h"
 
@@ -33,27 +34,8 @@ constexpr double kTonePeak = kToneAmplitude * 32767.0;
 // single frame anywhere moves the signal by more than 6 %.
 constexpr double kToneTolerance = 600;
 
-class VoxTest : public GameFolderTest {
+class VoxTest : public VoxFixture {
  protected:
-  void SetUp() override {
-    GameFolderTest::SetUp();
-    ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
-    OpenAudioDevice(false);
-    ASSERT_TRUE(OpenTrace(m_Folder / "trace.txt"));
-    const cVoxModule* module = LoadVoxModule("Vox.dll");
-    ASSERT_NE(module, nullptr);
-    m_CreateVox = GetVoxProc(module, "CreateVox");
-    FreeVoxModule(module);
-    ASSERT_NE(m_CreateVox, nullptr);
-  }
-
-  void TearDown() override {
-    CloseTrace();
-    CloseAudioDevice();
-    SetVoxLibraryMissing(false);
-    GameFolderTest::TearDown();
-  }
-
   // Renders frames frames in device-sized blocks, the decoders settled before each, as a real device
   // would find them.
   static std::vector<std::int16_t> Render(int frames) {
@@ -73,8 +55,6 @@ class VoxTest : public GameFolderTest {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-
-  CreateVoxProc m_CreateVox = nullptr;
 };
 
 std::int16_t Left(const std::vector<std::int16_t>& out, int frame) { return out[static_cast<std::size_t>(frame) * 2]; }
@@ -259,10 +239,7 @@ TEST_F(VoxTest, FilesThatAreNotOggVorbisDoNotLoad) {
 }
 
 TEST_F(VoxTest, DamagedStreamStopsWithOneReportLine) {
-  std::string file = ToneOgg(kToneHz, 4.0, 44100, 2, kToneAmplitude);
-  // A stretch of the audio pages three quarters in: the headers are whole, so the file loads.
-  for (std::size_t i = file.size() * 3 / 4; i < file.size() * 3 / 4 + 40; ++i) file[i] ^= 0x55;
-  WriteHostFile("bgm/hurt.ogg", file);
+  WriteHostFile("bgm/hurt.ogg", DamagedToneOgg(kToneHz, kToneAmplitude));
   const std::size_t linesBefore = ReportLines().size();
   std::unique_ptr<cVoxPlayer> player = m_CreateVox();
   ASSERT_NE(player->Load("bgm\\hurt.ogg"), 0);

@@ -1,12 +1,19 @@
 #include "platform/host/audio_mixer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +86,81 @@ class cScopedEnv {
   const char* m_Name;
   bool m_Had = false;
   std::string m_Old;
+};
+
+// A FIFO that a test opens for reading and does not read: SDL's disk driver writing into it stands
+// for a sound server that has stopped answering. Once the pipe is full, the device's write waits
+// until the FIFO is drained, which it is when the test says so, or after a long while, so that a
+// close that waits for the write makes the test fail rather than hang.
+class cUnreadFifo {
+ public:
+  cUnreadFifo()
+      : m_Path(std::filesystem::temp_directory_path() / ("unread_" + std::to_string(getpid()) + ".fifo")) {
+    std::filesystem::remove(m_Path);
+    if (mkfifo(m_Path.c_str(), 0600) == 0) m_Reader = open(m_Path.c_str(), O_RDONLY | O_NONBLOCK);
+    m_Drainer = std::thread([this] { Drain(); });
+  }
+  ~cUnreadFifo() {
+    {
+      std::lock_guard lock(m_Lock);
+      m_Draining = m_Done = true;
+    }
+    m_Changed.notify_all();
+    m_Drainer.join();
+    if (m_Reader >= 0) close(m_Reader);
+    std::filesystem::remove(m_Path);
+  }
+  cUnreadFifo(const cUnreadFifo&) = delete;
+  cUnreadFifo& operator=(const cUnreadFifo&) = delete;
+
+  bool Ready() const { return m_Reader >= 0; }
+  const std::filesystem::path& Path() const { return m_Path; }
+
+  void StartDraining() {
+    std::lock_guard lock(m_Lock);
+    m_Draining = true;
+    m_Changed.notify_all();
+  }
+
+  // Whether a thread of this process waits in a write to the FIFO.
+  bool WriteWaits() const {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(fd.path(), ec) != m_Path) continue;
+      const std::string number = fd.path().filename().string();
+      if (number == std::to_string(m_Reader)) continue;
+      char want[32];
+      std::snprintf(want, sizeof want, "%ld 0x%lx ", static_cast<long>(SYS_write), std::stol(number));
+      for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string call;
+        std::getline(std::ifstream(task.path() / "syscall"), call);
+        if (call.starts_with(want)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void Drain() {
+    std::unique_lock lock(m_Lock);
+    m_Changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_Draining; });
+    while (!m_Done) {
+      lock.unlock();
+      char bytes[65536];
+      while (m_Reader >= 0 && read(m_Reader, bytes, sizeof bytes) > 0) {
+      }
+      lock.lock();
+      m_Changed.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_Done; });
+    }
+  }
+
+  std::filesystem::path m_Path;
+  int m_Reader = -1;
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  bool m_Draining = false;
+  bool m_Done = false;
+  std::thread m_Drainer;
 };
 
 class AudioMixerTest : public ::testing::Test {
@@ -209,6 +291,34 @@ TEST_F(AudioMixerTest, TheSdlDeviceMixesOnItsOwnThread) {
   const long frames = source->m_Frames;
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(source->m_Frames, frames);
+}
+
+// Closing the SDL device waits for SDL's audio thread; one that sits in a write that does not return
+// is left behind within the close's bound, and SDL's audio is not started again until that close has
+// ended after all.
+TEST_F(AudioMixerTest, ACloseThatWaitsForADeadWriteIsLeftWithinItsBound) {
+  cUnreadFifo fifo;
+  ASSERT_TRUE(fifo.Ready());
+  cScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  cScopedEnv file("SDL_DISKAUDIOFILE", fifo.Path().c_str());
+  if (OpenAudioDevice(true) != AudioDeviceKind::Sdl) GTEST_SKIP() << "no SDL disk audio: " << AudioDeviceError();
+  ASSERT_TRUE(Within(5000, [&] { return fifo.WriteWaits(); }, std::chrono::milliseconds(5)));
+
+  const auto start = std::chrono::steady_clock::now();
+  const bool closed = CloseAudioDevice();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_FALSE(closed);
+  EXPECT_GE(took, kAudioCloseLimit);
+  EXPECT_LT(took, kAudioCloseLimit + std::chrono::milliseconds(3000));
+  EXPECT_EQ(CurrentAudioDevice(), AudioDeviceKind::None);
+  // The close left behind still holds SDL's audio: the real device is not tried, and says why.
+  cScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+  EXPECT_EQ(OpenAudioDevice(true), AudioDeviceKind::Null);
+  EXPECT_NE(AudioDeviceError().find("has not let go"), std::string::npos) << AudioDeviceError();
+  // Once the write returns, that close ends, and the device opens again.
+  fifo.StartDraining();
+  EXPECT_TRUE(Within(5000, [] { return OpenAudioDevice(true) == AudioDeviceKind::Sdl; }));
+  EXPECT_TRUE(CloseAudioDevice());
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The close of a player in a window whose sound device has stopped answering: SDL's disk driver
+// writes into a FIFO that nobody reads, so its audio thread sits in the device's write once the pipe
+// is full. Escape closes the player in order all the same, within the device close's bound, with its
+// report line and exit code 0.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/host/audio_mixer.h"
+#include "tests/shell/headless_run_fixture.h"
+#include "tests/shell/player_process.h"
+
+// The X client headers come last: their macros (None, Bool, Status) would bend the names above.
+#include <X11/keysym.h>
+
+#include "tests/shell/player_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// The reading end of the FIFO, open and never read.
+struct cUnreadEnd {
+  explicit cUnreadEnd(const fs::path& fifo) : fd(open(fifo.c_str(), O_RDONLY | O_NONBLOCK)) {}
+  ~cUnreadEnd() {
+    if (fd >= 0) close(fd);
+  }
+  cUnreadEnd(const cUnreadEnd&) = delete;
+  cUnreadEnd& operator=(const cUnreadEnd&) = delete;
+  // Whether a write of a page no longer fits: the device's next write waits.
+  bool Full() const {
+    int queued = 0;
+    return ioctl(fd, FIONREAD, &queued) == 0 && fcntl(fd, F_GETPIPE_SZ) - queued < 4096;
+  }
+  const int fd;
+};
+
+class AudioCloseWindowTest : public PlayerWindowTest {};
+
+TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesWriteHangs) {
+  if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
+  const fs::path fifo = m_Folder / "device.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const cUnreadEnd reader(fifo);
+  ASSERT_GE(reader.fd, 0);
+  auto env = WindowEnv();
+  env.insert(env.end(), {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", fifo.string()}});
+  cPlayerProcess player(m_Folder / "game", {}, env, {}, m_Folder / "stderr.txt");
+  ASSERT_TRUE(player.Started());
+  Window w = 0;
+  ASSERT_TRUE(Within(player.Work(20000), [&] {
+    if (!w) w = FindGameWindow(m_X);
+    return (w && reader.Full()) || player.Poll();
+  }));
+  ASSERT_EQ(player.Poll(), std::nullopt) << "the player ended before the close";
+
+  const auto start = std::chrono::steady_clock::now();
+  PressKey(m_X, w, XK_Escape);
+  const std::optional<int> code = player.Wait(20);
+  const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(code.has_value()) << "the player still runs";
+  EXPECT_EQ(*code, 0);
+  EXPECT_GE(took, kAudioCloseLimit);
+  EXPECT_LT(took, kAudioCloseLimit + milliseconds(3000));
+  const std::string report = headless_run::FileBytes(m_Folder / "game" / "Report_Game.txt");
+  EXPECT_NE(report.find("Sound : the audio device did not close within 2000 ms; it is left to the end of the program"),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace
