@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <span>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/host/bounded_call.h"
 
 namespace {
 
@@ -38,15 +37,9 @@ SDL_AudioDeviceID s_Device = 0;
 std::string s_Error;
 std::atomic<bool> s_RealWanted{true};
 
-// A close of the SDL device on a helper thread, shared with it: a close that is left behind still
-// has somewhere to say that it is done.
-struct cDeviceClose {
-  std::mutex lock;
-  std::condition_variable closed;
-  bool done = false;
-};
-// The close left behind, under s_DeviceLock; null when there is none.
-std::shared_ptr<cDeviceClose> s_LeftClose;
+// Whether a close left behind has returned since, shared with it; null when there is none. Under
+// s_DeviceLock.
+std::shared_ptr<std::atomic<bool>> s_LeftClose;
 
 std::int16_t Saturate(std::int32_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
@@ -75,31 +68,16 @@ void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
 // are left as they are until the write returns, if ever (the end of the process lets go of the device).
 bool CloseSdlLocked() {
   if (s_Device == 0) return true;
-  auto close = std::make_shared<cDeviceClose>();
   const SDL_AudioDeviceID device = std::exchange(s_Device, 0);
-  std::thread helper;
-  try {
-    helper = std::thread([close, device] {
-      SDL_CloseAudioDevice(device);
-      std::lock_guard lock(close->lock);
-      close->done = true;
-      close->closed.notify_all();
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the close waits as it is.
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return true;
-  }
-  std::unique_lock lock(close->lock);
-  if (!close->closed.wait_for(lock, kAudioCloseLimit, [&] { return close->done; })) {
-    lock.unlock();
-    helper.detach();
-    s_LeftClose = std::move(close);
+  auto closed = std::make_shared<std::atomic<bool>>(false);
+  const auto limit = static_cast<std::uint32_t>(kAudioCloseLimit.count());
+  if (!RunWithin(limit, [device, closed] {
+        SDL_CloseAudioDevice(device);
+        *closed = true;
+      })) {
+    s_LeftClose = std::move(closed);
     return false;
   }
-  lock.unlock();
-  helper.join();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return true;
 }
@@ -114,10 +92,7 @@ bool CloseLocked() {
 // tidied away, and SDL's audio may start again.
 bool DeviceLeftLocked() {
   if (!s_LeftClose) return false;
-  {
-    std::lock_guard lock(s_LeftClose->lock);
-    if (!s_LeftClose->done) return true;
-  }
+  if (!s_LeftClose->load()) return true;
   s_LeftClose.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
