@@ -42,7 +42,7 @@ constexpr int kGraceMs = 1000;
 // The wait for a save, when a row holds it past the bound.
 constexpr int kShortSaveWaitMs = 2500;
 
-enum class eEnd { kEscape, kCloseButton, kStopSignal, kTwoStopSignals, kDisplayLost };
+enum class eEnd { kEscape, kCloseButton, kStopSignal, kInterrupt, kTwoStopSignals, kDisplayLost };
 // What becomes of the held save: let go, it lands; never let go, the end cuts it off; let go over a
 // folder in its name's place, its rename fails.
 enum class eSave { kLands, kPastBound, kFails };
@@ -68,6 +68,9 @@ const sRow kRows[] = {
      kSaveCutOffExitCode},
     {"options past the bound, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false,
      eSave::kPastBound, StopSignalExitCode(SIGTERM)},
+    // The close that the signal asks for meets the bound too: the signal's status all the same.
+    {"options past the bound, SIGINT in a window", "Option.dat", headless_run::OptionKeys, eEnd::kInterrupt, true,
+     eSave::kPastBound, StopSignalExitCode(SIGINT)},
     {"story slot, SIGTERM then SIGINT", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kTwoStopSignals, false,
      eSave::kPastBound, StopSignalExitCode(SIGINT)},
     {"options failing, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true, eSave::kFails,
@@ -167,7 +170,8 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
       break;
     }
     case eEnd::kStopSignal:
-      ASSERT_TRUE(player.Signal(SIGTERM));
+    case eEnd::kInterrupt:
+      ASSERT_TRUE(player.Signal(row.end == eEnd::kInterrupt ? SIGINT : SIGTERM));
       if (waits) {
         ASSERT_TRUE(Reported(player, "App : the end waits for the save of " + GamePath(row))) << Report();
       }
