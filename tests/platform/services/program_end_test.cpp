@@ -148,6 +148,7 @@ class ProgramEndTest : public GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
+    ResetProgramEnd();
     GTEST_FLAG_SET(death_test_style, "fast");
   }
   // Whatever a row did, the next test finds the defaults.
