@@ -76,8 +76,15 @@ std::optional<std::chrono::steady_clock::time_point> LastSaveDone() {
 }
 
 void SetSaveWaitMs(std::uint32_t ms) {
+  {
+    std::lock_guard lock(s_Lock);
+    s_WaitMs = ms;
+  }
+  ResetSaveWait();
+}
+
+void ResetSaveWait() {
   std::lock_guard lock(s_Lock);
-  s_WaitMs = ms;
   s_Deadline.reset();
   s_LastDone.reset();
 }

@@ -53,5 +53,6 @@ sSaveWait SaveWait();
 std::optional<std::chrono::steady_clock::time_point> LastSaveDone();
 
 // Tests: the length of the wait, counted anew from the next call of SaveWaitDeadline, and no save done
-// before.
+// before. ResetSaveWait keeps the length.
 void SetSaveWaitMs(std::uint32_t ms);
+void ResetSaveWait();

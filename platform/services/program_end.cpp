@@ -272,4 +272,6 @@ void ResetProgramEnd() {
   s_GraceEndNs = 0;
   s_Step = nullptr;
   s_SaveFailed = false;
+  // The wait for saves belongs to the end: a later one counts anew.
+  ResetSaveWait();
 }

@@ -80,6 +80,6 @@ void NoteSaveFailure(const std::string& path);
 // The status of an end in order with code: code, unless a save failed after the end began.
 int OrderlyEndStatus(int code);
 
-// Tests: the grace of the ends that begin from here on, and no end begun.
+// Tests: the grace of the ends that begin from here on, and no end begun (nor a wait for saves).
 void SetEndGraceMs(std::uint32_t ms);
 void ResetProgramEnd();
