@@ -30,9 +30,10 @@ sEndNotice SendCopyData(std::int32_t dwData, std::int32_t value) {
   const char* note = sent == eDatagramSent::kSent ? "" : sent == eDatagramSent::kNobody ? " (nobody)" : " (dropped)";
   sEndNotice said{FormatString("editor %d %d %d%s", dwData, kDataBytes, value, note), {}};
   if (sent == eDatagramSent::kQueueFull)
-    said.report = FormatString("Editor : the message {%d, %d, %d} was dropped: the editing program does not read "
-                               "its messages (its queue is full)",
-                               dwData, kDataBytes, value);
+    said.report = FormatString(
+        "Editor : the message {%d, %d, %d} was dropped: the editing program does not read "
+        "its messages (its queue is full)",
+        dwData, kDataBytes, value);
   return said;
 }
 

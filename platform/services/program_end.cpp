@@ -33,7 +33,7 @@ std::atomic<std::uint32_t> s_GraceMs{kEndGraceMs};
 std::atomic<bool> s_Watched{false};
 std::atomic<const char*> s_Step{nullptr};
 std::atomic<void (*)()> s_WaitHook{nullptr};
-std::atomic<sEndNotice (*)()> s_Notice{nullptr};
+std::atomic<EndNotice> s_Notice{nullptr};
 std::atomic<bool> s_Ending{false};
 std::atomic<bool> s_SaveFailed{false};
 std::atomic<bool> s_StoodDown{false};
@@ -86,9 +86,8 @@ Clock::time_point GraceEnd() {
 }
 
 std::string CutOffText(const std::string& gamePath) {
-  return FormatString(
-      "Save : %s was not saved: the program ended before its save was done; the file before it is kept",
-      gamePath.c_str());
+  return FormatString("Save : %s was not saved: the program ended before its save was done; the file before it is kept",
+                      gamePath.c_str());
 }
 
 // Writes the lines to the report log and the traces to the trace, and the lines to standard error
@@ -100,7 +99,8 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
     WriteStandardErrorWithin(std::move(text), kEndWordMs);
   }
   if (!lines.empty() && !s_Exiting.load()) ReportLogWithin(lines, kEndWordMs);
-  if (!traces.empty()) RunWithin(kEndWordMs, [traces] {
+  if (!traces.empty())
+    RunWithin(kEndWordMs, [traces] {
       for (const std::string& line : traces)
         if (!line.empty()) Trace(line);
     });
@@ -121,7 +121,7 @@ int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
   std::vector<std::string> traces{trace};
   const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
   if (!save.gamePath.empty()) lines.push_back(CutOffText(save.gamePath));
-  if (sEndNotice (*notice)() = s_Notice.load()) {
+  if (const EndNotice notice = s_Notice.load()) {
     sEndNotice said = notice();
     if (!said.report.empty()) lines.push_back(std::move(said.report));
     traces.push_back(std::move(said.trace));
@@ -143,7 +143,8 @@ int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
     if (step) reason += FormatString(" (at %s)", step);
   }
   if (!savedFor.empty())
-    reason += FormatString("; the end waited %u ms for the save of %s", static_cast<unsigned>(savedMs), savedFor.c_str());
+    reason +=
+        FormatString("; the end waited %u ms for the save of %s", static_cast<unsigned>(savedMs), savedFor.c_str());
   reason += "; the program ends";
   const eEndKind kind = s_DisplayLost.load() ? eEndKind::kDisplayLost : eEndKind::kClose;
   EndShort(kind, reason, signal,
@@ -168,7 +169,7 @@ void Watch(std::shared_ptr<sWatch> watch) {
       if (savedFor.empty()) {
         savedFor = save.gamePath;
         heldSince = now;
-        const char* waits = s_DisplayLost.load()           ? "Window : the display connection is lost; the end waits"
+        const char* waits = s_DisplayLost.load()        ? "Window : the display connection is lost; the end waits"
                             : s_FirstSignal.load() != 0 ? "App : the end waits"
                                                         : "App : the close waits";
         ReportEndLine(FormatString("%s for the save of %s", waits, save.gamePath.c_str()));
@@ -232,7 +233,7 @@ void WhileEndWaits() {
   if (void (*hook)() = s_WaitHook.load()) hook();
 }
 
-void SetEndNotice(sEndNotice (*notice)()) { s_Notice = notice; }
+void SetEndNotice(EndNotice notice) { s_Notice = notice; }
 
 void ReportEndLine(const std::string& line, const std::string& trace) {
   Say(line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line},

@@ -60,7 +60,8 @@ struct sEndNotice {
   std::string trace;
   std::string report;
 };
-void SetEndNotice(sEndNotice (*notice)());
+using EndNotice = sEndNotice (*)();
+void SetEndNotice(EndNotice notice);
 
 // A line of the end's path for the report log and one for the trace (either may be empty): written
 // within kEndWordMs, and only when the report log can be had at once, so that no end waits on it.

@@ -1,5 +1,7 @@
 // The test-play hand-shake: datagrams of three little-endian i32 to the editor's socket, and none
 // when there is no socket or nobody listens.
+#include "shell/editor_link.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 
 #include "platform/host/trace.h"
 #include "shell/app_state.h"
-#include "shell/editor_link.h"
 #include "shell/run_options.h"
 #include "tests/shell/editor_socket.h"
 #include "tests/shell/window_fixture.h"

@@ -73,7 +73,7 @@ struct sRow {
   void (*run)();  // in the row's process, once the watch runs; must not return
   int code;
   int earliestMs;
-  int latestMs;  // on an idle machine it takes a fraction of the margin
+  int latestMs;                   // on an idle machine it takes a fraction of the margin
   std::vector<std::string> said;  // on standard error and in the report log, each once
   bool logHeld = false;           // the report log cannot be had: the words are on standard error only
 };
@@ -85,7 +85,9 @@ const sRow kRows[] = {
        BeginCloseEnd();
        Forever();
      },
-     kStuckThreadExitCode, kGraceMs, kGraceMs + 3000,
+     kStuckThreadExitCode,
+     kGraceMs,
+     kGraceMs + 3000,
      {"App : the close did not end within 300 ms (at the game thread's quit); the program ends"}},
     {"a close with a save past its bound",
      [] {
@@ -94,8 +96,11 @@ const sRow kRows[] = {
        BeginCloseEnd();
        Forever();
      },
-     kSaveCutOffExitCode, kSaveWaitMs, kSaveWaitMs + 3000,
-     {"App : the close waits for the save of user_data\\Option.dat", "App : the close did not end within 300 ms; the end waited ",
+     kSaveCutOffExitCode,
+     kSaveWaitMs,
+     kSaveWaitMs + 3000,
+     {"App : the close waits for the save of user_data\\Option.dat",
+      "App : the close did not end within 300 ms; the end waited ",
       " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
     // Whoever finds the save cut off, a stop signal began the end: its status.
     {"SIGINT, then the close, with a save past its bound",
@@ -106,15 +111,21 @@ const sRow kRows[] = {
        BeginCloseEnd();
        Forever();
      },
-     StopSignalExitCode(SIGINT), kSaveWaitMs, kSaveWaitMs + 3000,
-     {"App : the end waits for the save of user_data\\Option.dat", "App : SIGINT not answered within 300 ms; the end waited ",
+     StopSignalExitCode(SIGINT),
+     kSaveWaitMs,
+     kSaveWaitMs + 3000,
+     {"App : the end waits for the save of user_data\\Option.dat",
+      "App : SIGINT not answered within 300 ms; the end waited ",
       " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
     {"SIGTERM then SIGINT",
      [] {
        BeginSignalEnd(SIGTERM);
        EndOnAnotherSignal(SIGINT, SIGTERM);
      },
-     StopSignalExitCode(SIGINT), 0, 3000, {"App : SIGINT after SIGTERM; the program ends"}},
+     StopSignalExitCode(SIGINT),
+     0,
+     3000,
+     {"App : SIGINT after SIGTERM; the program ends"}},
     // No grace: only the save is waited for.
     {"the display lost during a save",
      [] {
@@ -122,7 +133,9 @@ const sRow kRows[] = {
        BeginDisplayLostEnd();
        Forever();
      },
-     kDisplayLostExitCode, 0, 3000,
+     kDisplayLostExitCode,
+     0,
+     3000,
      {"Window : the display connection is lost; the end waits for the save of user_data\\Option.dat",
       "Window : the display connection is lost; the end waited "}},
     {"a signal while a report line never ends",
@@ -133,7 +146,10 @@ const sRow kRows[] = {
        BeginSignalEnd(SIGTERM);
        Forever();
      },
-     StopSignalExitCode(SIGTERM), kGraceMs, kGraceMs + 3000, {"App : SIGTERM not answered within 300 ms; the program ends"},
+     StopSignalExitCode(SIGTERM),
+     kGraceMs,
+     kGraceMs + 3000,
+     {"App : SIGTERM not answered within 300 ms; the program ends"},
      true},
     {"a close while standard error is full",
      [] {
@@ -141,7 +157,10 @@ const sRow kRows[] = {
        BeginCloseEnd();
        Forever();
      },
-     kStuckThreadExitCode, kGraceMs, kGraceMs + 3000, {}},
+     kStuckThreadExitCode,
+     kGraceMs,
+     kGraceMs + 3000,
+     {}},
 };
 
 class ProgramEndTest : public GameFolderTest {
@@ -236,8 +255,9 @@ TEST_F(ProgramEndTest, ASaveThatFailsDuringTheEndMakesItsStatusOtherThanZero) {
   ReportSaveFailure(kSave);
   EXPECT_EQ(OrderlyEndStatus(0), StopSignalExitCode(SIGHUP));
   const std::string report = ReadHostFile("Report_Game.txt");
-  EXPECT_EQ(Count(report, "Save : user_data\\Option.dat was not saved: its save failed while the program ended; "
-                          "the file before it is kept"),
+  EXPECT_EQ(Count(report,
+                  "Save : user_data\\Option.dat was not saved: its save failed while the program ended; "
+                  "the file before it is kept"),
             2)
       << report;
 }
