@@ -1,14 +1,22 @@
 #include "shell/editor_link.h"
 
 #include <array>
+#include <atomic>
+#include <cstring>
 
 #include "platform/host/local_datagram.h"
 #include "platform/host/trace.h"
 #include "platform/services/format.h"
 #include "platform/services/log.h"
-#include "shell/run_options.h"
 
 namespace {
+
+// The editor's socket, kept where no static destructor frees it: an end past its bound tells the
+// editor while the destructors may run. A path longer than a socket's names no socket.
+char s_Socket[256] = {};
+std::atomic<bool> s_Linked{false};
+// The end of a test play is told once, by the window's destruction or by an end short of it.
+std::atomic<bool> s_EndSent{false};
 
 void PutI32(std::uint8_t* at, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
@@ -24,9 +32,8 @@ sEndNotice SendCopyData(std::int32_t dwData, std::int32_t value) {
   PutI32(&packet[0], dwData);
   PutI32(&packet[4], kDataBytes);
   PutI32(&packet[8], value);
-  const std::string& socket = g_RunOptions.editorSocket;
   const eDatagramSent sent =
-      socket.empty() ? eDatagramSent::kNobody : SendLocalDatagram(socket, packet.data(), packet.size());
+      s_Linked.load() ? SendLocalDatagram(s_Socket, packet.data(), packet.size()) : eDatagramSent::kNobody;
   const char* note = sent == eDatagramSent::kSent ? "" : sent == eDatagramSent::kNobody ? " (nobody)" : " (dropped)";
   sEndNotice said{FormatString("editor %d %d %d%s", dwData, kDataBytes, value, note), {}};
   if (sent == eDatagramSent::kQueueFull)
@@ -39,6 +46,14 @@ sEndNotice SendCopyData(std::int32_t dwData, std::int32_t value) {
 
 }  // namespace
 
+void LinkEditor(const std::string& socket) {
+  s_Linked = false;
+  s_EndSent = false;
+  if (socket.empty() || socket.size() >= sizeof s_Socket) return;
+  std::memcpy(s_Socket, socket.c_str(), socket.size() + 1);
+  s_Linked = true;
+}
+
 void NotifyEditorStart() {
   const sEndNotice said = SendCopyData(1, 1);
   Trace(said.trace);
@@ -47,8 +62,12 @@ void NotifyEditorStart() {
 
 // On the end's path: the words wait for nothing.
 void NotifyEditorEnd(std::int32_t value) {
+  if (s_EndSent.exchange(true)) return;
   const sEndNotice said = SendCopyData(0, value);
   ReportEndLine(said.report, said.trace);
 }
 
-sEndNotice SendEditorEnd(std::int32_t value) { return SendCopyData(0, value); }
+sEndNotice SendEditorEnd(std::int32_t value) {
+  if (s_EndSent.exchange(true)) return {};
+  return SendCopyData(0, value);
+}

@@ -5,13 +5,18 @@
 // nothing waits, neither for an answer nor for an editor that stopped reading: its message is
 // dropped then, and the report log says so.
 #include <cstdint>
+#include <string>
 
 #include "platform/services/program_end.h"
 
+// The socket of --editor-socket (empty: none), before anything is sent; the test play's end is not
+// told yet.
+void LinkEditor(const std::string& socket);
 // {1, 4, 1}: the window exists and the start-up begins.
 void NotifyEditorStart();
-// {0, 4, value}: 0 when the start-up failed, 1 when the window was destroyed.
+// {0, 4, value}: 0 when the start-up failed, 1 when the window was destroyed. Sent once: a later end
+// sends nothing.
 void NotifyEditorEnd(std::int32_t value);
 // The same for an end short of the orderly close, which writes nothing itself: the trace line and,
-// when the message was dropped, the report line, for the end to write.
+// when the message was dropped, the report line, for the end to write; nothing when the end was told.
 sEndNotice SendEditorEnd(std::int32_t value);

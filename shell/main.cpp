@@ -163,8 +163,10 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   SetEndStep("the game's shut-down");
   UnInitGame();
   LogF("UnInitGame後");
+  SetEndStep("the window's release");
   g_MainWindow.ReleaseScreen();
   UnbindWindowThread();
+  SetEndStep("the one-instance lock's release");
   instance.Release();
   LogF("ReleaseMutex後");
   return static_cast<int>(code);
@@ -177,11 +179,14 @@ int main(int argc, char** argv) {
   IgnoreFailedWriteSignals();
   const std::unique_ptr<cStopSignalWatch> outsideEnds = WatchOutsideEnds();
   if (std::optional<int> early = PrepareRun(argc, argv)) return *early;
+  LinkEditor(g_RunOptions.editorSocket);
   // A headless run answers its boxes itself; a windowed one draws them.
   if (!g_RunOptions.headless) UseWindowBoxes();
   // Stage play runs the flows of its objects through the event scripts.
   InstallEventScripts();
-  const int code = FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
+  const int run = WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode());
+  SetEndStep("the replay check's result");
+  const int code = FinishReplayCheck(run);
   // The close is done; a sound device left in its write must not hold the exit after it (glibc's exit
   // flushes every stream, a sound driver's too). What is left, the static destructors, is bounded.
   if (AudioDeviceLeft()) EndProcessNow(OrderlyEndStatus(code));

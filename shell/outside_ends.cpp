@@ -29,13 +29,14 @@ void EndOnDisplayLost() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-// The close is asked before the report line: the line may have to wait for the report log, the close
-// must not. (The trace, a run's own file, says first where the close came from.)
+// Nothing here waits before the end has begun and the close is asked: the trace and the report log
+// may be held by a thread stuck in its write, and this thread must go on to hear another signal. The
+// words follow within their bound; the trace still says first where the close came from.
 void CloseOnStopSignal(int signal) {
   const std::string name = StopSignalName(signal);
-  Trace("signal " + name);
-  PostMainWindowMessage(WM_CLOSE, 0, 0);
+  TraceAhead("signal " + name);
   BeginSignalEnd(signal);
+  PostMainWindowMessage(WM_CLOSE, 0, 0);
   ReportEndLine("App : " + name + "; the program closes");
 }
 

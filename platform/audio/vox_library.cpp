@@ -40,11 +40,11 @@ class cOggVoxPlayer final : public cVoxPlayer {
 
  private:
   // A file that turns out damaged while it plays stops there; the report says which and why. So too
-  // a decoder that a stop left in a read that does not return: the stop went on without it.
+  // a decoder that a stop left in a read that had not returned in time: the stop went on without it.
   static void ReportProblem(OggProblem problem, const std::string& name, const std::string& reason) {
     if (problem == OggProblem::DecoderLeft) {
-      ReportLog("Music : the decoder of %s did not stop within %lld ms (%s); it is left to end by itself", name.c_str(),
-                static_cast<long long>(kOggStopLimit.count()), reason.c_str());
+      ReportLog("Music : the decoder of %s did not stop within %lld ms; it is left to end by itself", name.c_str(),
+                static_cast<long long>(kOggStopLimit.count()));
       return;
     }
     ReportLog("%s%s (%s)", name.c_str(), SJ(" の再生に失敗！").c_str(), reason.c_str());

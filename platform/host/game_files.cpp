@@ -567,6 +567,7 @@ cGameFileReplacement::cGameFileReplacement(std::string_view path) {
     if (m_Lock >= 0 && fstat(m_Lock, &made) == 0) m_Save->SetTemporary(made.st_dev, made.st_ino);
   }
   if (m_Lock < 0) {
+    m_Save->Failed();
     m_Save.reset();
     return;
   }
@@ -577,6 +578,7 @@ cGameFileReplacement::cGameFileReplacement(std::string_view path) {
     RemoveHeld(m_Lock, m_Temporary);
     close(m_Lock);
     m_Lock = -1;
+    m_Save->Failed();
     m_Save.reset();
     return;
   }
@@ -585,6 +587,8 @@ cGameFileReplacement::cGameFileReplacement(std::string_view path) {
 
 cGameFileReplacement::~cGameFileReplacement() {
   if (m_Lock < 0) return;
+  // Given up before its commit.
+  if (m_Save) m_Save->Failed();
   m_File.reset();
   RemoveHeld(m_Lock, m_Temporary);
   close(m_Lock);
@@ -606,7 +610,10 @@ bool cGameFileReplacement::Commit() {
   written = written && (flock(m_Lock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
   if (const ReplacementHook hook = g_BeforeReplacementRename.load()) hook(m_Target);
   bool committed = written && RenameHeld(m_Lock, m_Temporary, m_Target);
-  if (!committed) RemoveHeld(m_Lock, m_Temporary);
+  if (!committed) {
+    RemoveHeld(m_Lock, m_Temporary);
+    m_Save->Failed();
+  }
   // In place or given up: from here an end of the program cuts nothing off. That is so before the
   // lock's close, which on NFS is a round trip to the server (the unlock) and can take seconds. The
   // flush of the folder keeps the rename through a power cut; the end of the process does not undo it.

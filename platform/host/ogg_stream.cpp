@@ -427,13 +427,13 @@ void cOggStream::StopDecoder() {
   d.quit = true;
   d.wake.notify_all();
   if (!d.settled.wait_for(lock, kOggStopLimit, [&] { return !d.running; })) {
-    // A read that does not return: the decoder ends once it does, with its own share of the file,
-    // the ring and the lock. The stream lets go of them and is closed.
+    // A read that has not returned (slow, or never to return): the decoder ends once it does, with
+    // its own share of the file, the ring and the lock. The stream lets go of them and is closed.
     lock.unlock();
     m_Thread.detach();
     m_Decoder.reset();
     const std::string name = std::exchange(m_Name, std::string());
-    if (m_Problem) m_Problem(OggProblem::DecoderLeft, name, "a read that does not return");
+    if (m_Problem) m_Problem(OggProblem::DecoderLeft, name, {});
     return;
   }
   lock.unlock();

@@ -12,6 +12,7 @@ struct sSave {
   bool hasTemporary = false;
   dev_t device = 0;
   ino_t inode = 0;
+  bool failed = false;
 };
 
 std::mutex s_Lock;
@@ -20,6 +21,7 @@ std::uint64_t s_NextNumber = 1;
 std::uint32_t s_WaitMs = kSaveWaitMs;
 std::optional<std::chrono::steady_clock::time_point> s_Deadline;
 std::optional<std::chrono::steady_clock::time_point> s_LastDone;
+std::vector<std::string> s_FailedInEnd;
 
 // The end of the wait, fixed by its first use; s_Lock held.
 std::chrono::steady_clock::time_point LatchedDeadline(std::chrono::steady_clock::time_point now) {
@@ -45,8 +47,16 @@ void cSaveUnderWay::SetTemporary(dev_t device, ino_t inode) {
   }
 }
 
+void cSaveUnderWay::Failed() {
+  std::lock_guard lock(s_Lock);
+  for (sSave& save : s_Saves)
+    if (save.number == m_Number) save.failed = true;
+}
+
 cSaveUnderWay::~cSaveUnderWay() {
   std::lock_guard lock(s_Lock);
+  for (const sSave& save : s_Saves)
+    if (save.number == m_Number && save.failed && s_Deadline) s_FailedInEnd.push_back(save.gamePath);
   std::erase_if(s_Saves, [this](const sSave& save) { return save.number == m_Number; });
   s_LastDone = std::chrono::steady_clock::now();
 }
@@ -67,7 +77,13 @@ sSaveWait SaveWait() {
   std::lock_guard lock(s_Lock);
   if (s_Saves.empty()) return {};
   const auto now = std::chrono::steady_clock::now();
-  return {now < LatchedDeadline(now) ? eSaveWait::kWaiting : eSaveWait::kOver, s_Saves.front().gamePath};
+  return {now < LatchedDeadline(now) ? eSaveWait::kWaiting : eSaveWait::kOver, s_Saves.front().gamePath,
+          s_Saves.front().number};
+}
+
+std::vector<std::string> SavesFailedInEnd() {
+  std::lock_guard lock(s_Lock);
+  return s_FailedInEnd;
 }
 
 std::optional<std::chrono::steady_clock::time_point> LastSaveDone() {
@@ -87,4 +103,5 @@ void ResetSaveWait() {
   std::lock_guard lock(s_Lock);
   s_Deadline.reset();
   s_LastDone.reset();
+  s_FailedInEnd.clear();
 }

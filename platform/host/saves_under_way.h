@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How long, in all, the end of the program waits for saves under way before it cuts them off.
 constexpr std::uint32_t kSaveWaitMs = 60000;
@@ -25,6 +26,9 @@ class cSaveUnderWay {
 
   // The save's temporary file, once made.
   void SetTemporary(dev_t device, ino_t inode);
+  // The save failed: its file keeps what it had. Marked before the save leaves the list, so that an
+  // end that finds no save under way any more still knows it (SavesFailedInEnd).
+  void Failed();
 
  private:
   std::uint64_t m_Number = 0;
@@ -46,8 +50,11 @@ enum class eSaveWait { kNone, kWaiting, kOver };
 struct sSaveWait {
   eSaveWait state = eSaveWait::kNone;
   std::string gamePath;
+  std::uint64_t number = 0;  // which save: the saves of one file differ by it
 };
 sSaveWait SaveWait();
+// The game paths of the saves that failed since an end's wait for saves began, oldest first.
+std::vector<std::string> SavesFailedInEnd();
 // When the last save under way was done (in place or given up); nullopt before the first. An end
 // has its grace again from there.
 std::optional<std::chrono::steady_clock::time_point> LastSaveDone();

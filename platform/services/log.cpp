@@ -1,5 +1,7 @@
 #include "platform/services/log.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -19,8 +21,41 @@ std::atomic<void (*)()> g_ReportLineHook{nullptr};
 
 namespace {
 
-// One lock for both logs: a line from one thread is never cut into by another's.
-std::recursive_mutex s_LogLock;
+// One lock for both logs: a line from one thread is never cut into by another's. Timed, for the ends'
+// words, which wait for it only so long.
+std::recursive_timed_mutex s_LogLock;
+
+// The ends' lines go before the game's: a thread that writes line after line takes the lock again
+// before a waiting end line has woken, and would keep it from the log until its bound is over.
+std::mutex s_EndLinesLock;
+std::condition_variable s_EndLinesTaken;
+int s_EndLinesWaiting = 0;  // guarded by s_EndLinesLock
+
+// The log's lock for a line of the game's, once no end line waits for it (an end line waits within
+// its bound, so neither does this wait longer).
+std::unique_lock<std::recursive_timed_mutex> GameLineLock() {
+  {
+    std::unique_lock waiting(s_EndLinesLock);
+    s_EndLinesTaken.wait(waiting, [] { return s_EndLinesWaiting == 0; });
+  }
+  return std::unique_lock(s_LogLock);
+}
+
+// The log's lock for an end line, until the time given; not owned when it could not be had by then.
+std::unique_lock<std::recursive_timed_mutex> EndLineLock(std::chrono::steady_clock::time_point until) {
+  {
+    std::lock_guard waiting(s_EndLinesLock);
+    ++s_EndLinesWaiting;
+  }
+  std::unique_lock lock(s_LogLock, until);
+  {
+    std::lock_guard waiting(s_EndLinesLock);
+    --s_EndLinesWaiting;
+  }
+  s_EndLinesTaken.notify_all();
+  return lock;
+}
+
 bool s_LogFirstLineDone = false;
 // Which opening of the report log this is, for cReportOnce.
 std::atomic<unsigned> s_ReportLogOpenings{0};
@@ -40,11 +75,20 @@ void AppendLine(std::FILE* file, std::string_view text, LineText kind = LineText
 GameFile OpenReportLog() { return g_ReportPath.empty() ? nullptr : OpenGameFileToAppend(g_ReportPath); }
 
 int AppendReportLine(std::string_view text, LineText kind) {
-  std::lock_guard lock(s_LogLock);
+  const auto lock = GameLineLock();
   GameFile file = OpenReportLog();
   if (!file) return 0;
   AppendLine(file.get(), text, kind);
   return 1;
+}
+
+// A line of the debug log, with the log's lock held.
+void LogLocked(std::string_view text) {
+  if (!g_LogEnabled) return;
+  // The first line of a run starts the file afresh; later lines append.
+  GameFile file = s_LogFirstLineDone ? OpenGameFileToAppend(g_LogFileName) : OpenGameFile(g_LogFileName, "wb");
+  s_LogFirstLineDone = true;
+  if (file) AppendLine(file.get(), text);
 }
 
 // The common road of ReportLogAndLog and ReportLogAndBox.
@@ -53,10 +97,10 @@ int AppendReportLine(std::string_view text, LineText kind) {
 int ReportAndLogText(const std::string& text, bool box) {
   int written = 0;
   {
-    std::lock_guard lock(s_LogLock);
+    const auto lock = GameLineLock();
     if (GameFile file = OpenReportLog()) {
       AppendLine(file.get(), text);
-      Log(text);
+      LogLocked(text);
       written = 1;
     }
   }
@@ -67,7 +111,7 @@ int ReportAndLogText(const std::string& text, bool box) {
 }  // namespace
 
 int ReportLogOpen(const std::string& path) {
-  std::lock_guard lock(s_LogLock);
+  const auto lock = GameLineLock();
   if (path.size() > kPathBufferSize - 1) return 0;
   if (!OpenGameFile(path, "wb")) return 0;
   g_ReportPath = path;
@@ -103,9 +147,10 @@ std::string SaveFailureText(const std::string& path) {
 }
 
 int ReportSaveFailure(const std::string& path) {
-  const int written = ReportLogText(SaveFailureText(path));
+  // Marked and told first: an end that began may be over its bound while this thread's own line
+  // waits for the report log.
   NoteSaveFailure(path);
-  return written;
+  return ReportLogText(SaveFailureText(path));
 }
 
 namespace {
@@ -142,8 +187,10 @@ void ForgetUnreadableFile(const std::string& path) {
 
 bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms) {
   auto written = std::make_shared<std::atomic<bool>>(false);
-  const bool done = RunWithin(ms, [lines = std::move(lines), written] {
-    std::unique_lock lock(s_LogLock, std::try_to_lock);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const bool done = RunWithin(ms, [lines = std::move(lines), written, until] {
+    // Another thread's line is written meanwhile; one stuck in its write holds the lock past the bound.
+    const auto lock = EndLineLock(until);
     if (!lock) return;
     GameFile file = OpenReportLog();
     if (!file) return;
@@ -170,7 +217,7 @@ int ReportLogAndBox(const char* fmt, ...) {
 }
 
 void LogInit(unsigned enable, const std::string& fileName) {
-  std::lock_guard lock(s_LogLock);
+  const auto lock = GameLineLock();
   g_LogEnabled = enable;
   g_LogFileName = fileName.substr(0, kPathBufferSize - 1);
   s_LogFirstLineDone = false;
@@ -179,12 +226,8 @@ void LogInit(unsigned enable, const std::string& fileName) {
 void Log(std::string_view text) {
   // Off, it takes no lock: the close's own steps write here, and must not wait on the report log.
   if (!g_LogEnabled) return;
-  std::lock_guard lock(s_LogLock);
-  if (!g_LogEnabled) return;
-  // The first line of a run starts the file afresh; later lines append.
-  GameFile file = s_LogFirstLineDone ? OpenGameFileToAppend(g_LogFileName) : OpenGameFile(g_LogFileName, "wb");
-  s_LogFirstLineDone = true;
-  if (file) AppendLine(file.get(), text);
+  const auto lock = GameLineLock();
+  LogLocked(text);
 }
 
 void LogLine(std::string_view text) { Log(text); }

@@ -66,8 +66,8 @@ int ReportSaveFailure(const std::string& path);
 void ReportUnreadableFile(const std::string& path, int openError);
 // A file of the player's own that opened: a later failure to read it is told again.
 void ForgetUnreadableFile(const std::string& path);
-// For the ends of the program, which wait for nothing: the lines are written only when the report
-// log's lock can be had at once, and their writing is waited for at most ms. True when they were.
+// For the ends of the program, which wait for nothing long: the lines are written only when the report
+// log's lock can be had within ms, and their writing is waited for no longer. True when they were.
 bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms);
 
 void LogInit(unsigned enable, const std::string& fileName);

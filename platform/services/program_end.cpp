@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -90,6 +91,25 @@ std::string CutOffText(const std::string& gamePath) {
                       gamePath.c_str());
 }
 
+std::string FailedText(const std::string& gamePath) {
+  return FormatString("Save : %s was not saved: its save failed while the program ended; the file before it is kept",
+                      gamePath.c_str());
+}
+
+// The files whose failed save has been told, so that its words come once whoever finds it first: the
+// saving thread or the end. The lock is held only over the set.
+std::mutex s_ToldLock;
+std::set<std::string> s_ToldFailed;  // guarded by s_ToldLock
+
+bool FirstToTell(const std::string& gamePath) {
+  std::lock_guard lock(s_ToldLock);
+  return s_ToldFailed.insert(gamePath).second;
+}
+
+// A save failed since the end began: told by its saving thread (NoteSaveFailure) or marked in the
+// list of saves as it left it.
+bool AnySaveFailed() { return s_SaveFailed.load() || (!s_Exiting.load() && !SavesFailedInEnd().empty()); }
+
 // Writes the lines to the report log and the traces to the trace, and the lines to standard error
 // too when told, each within the end's bound for a word.
 void Say(const std::vector<std::string>& lines, const std::vector<std::string>& traces, bool toStderr) {
@@ -98,18 +118,17 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
     for (const std::string& line : lines) text += "player: " + Cp932ToUtf8(line) + "\n";
     WriteStandardErrorWithin(std::move(text), kEndWordMs);
   }
+  // The trace keeps the lines at once, ahead of whatever is traced after them.
+  for (const std::string& line : traces)
+    if (!line.empty()) TraceAhead(line);
   if (!lines.empty() && !s_Exiting.load()) ReportLogWithin(lines, kEndWordMs);
-  if (!traces.empty())
-    RunWithin(kEndWordMs, [traces] {
-      for (const std::string& line : traces)
-        if (!line.empty()) Trace(line);
-    });
+  WriteTraceAhead(kEndWordMs);
 }
 
 int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
   if (signal != 0) return StopSignalExitCode(signal);
   if (kind == eEndKind::kDisplayLost) return kDisplayLostExitCode;
-  return saveCut || s_SaveFailed.load() ? kSaveCutOffExitCode : kStuckThreadExitCode;
+  return saveCut || AnySaveFailed() ? kSaveCutOffExitCode : kStuckThreadExitCode;
 }
 
 // The one end short of the orderly close: the first caller's; any other waits for it to end the
@@ -121,6 +140,10 @@ int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
   std::vector<std::string> traces{trace};
   const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
   if (!save.gamePath.empty()) lines.push_back(CutOffText(save.gamePath));
+  // A failed save whose saving thread has not told it yet (its report line may be what holds the end).
+  if (!s_Exiting.load())
+    for (const std::string& failed : SavesFailedInEnd())
+      if (FirstToTell(failed)) lines.push_back(FailedText(failed));
   if (const EndNotice notice = s_Notice.load()) {
     sEndNotice said = notice();
     if (!said.report.empty()) lines.push_back(std::move(said.report));
@@ -157,7 +180,9 @@ void Watch(std::shared_ptr<sWatch> watch) {
     std::unique_lock lock(watch->lock);
     watch->begun.wait(lock, [] { return s_Begun.load(); });
   }
+  // The save that the end waited for last, and since when.
   std::string savedFor;
+  std::uint64_t savedNumber = 0;
   Clock::time_point heldSince;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kEndStepMs));
@@ -166,8 +191,9 @@ void Watch(std::shared_ptr<sWatch> watch) {
     if (now < graceEnd || s_StoodDown.load()) continue;
     const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
     if (save.state == eSaveWait::kWaiting) {
-      if (savedFor.empty()) {
+      if (save.number != savedNumber) {
         savedFor = save.gamePath;
+        savedNumber = save.number;
         heldSince = now;
         const char* waits = s_DisplayLost.load()        ? "Window : the display connection is lost; the end waits"
                             : s_FirstSignal.load() != 0 ? "App : the end waits"
@@ -221,8 +247,6 @@ bool BeginDisplayLostEnd() {
   return s_Watched.load();
 }
 
-bool ProgramEndBegun() { return s_Begun.load(); }
-
 bool ProgramEndWatched() { return s_Begun.load() && s_Watched.load(); }
 
 void SetEndStep(const char* step) { s_Step = step; }
@@ -252,13 +276,11 @@ void EndOnAnotherSignal(int signal, int first) {
 void NoteSaveFailure(const std::string& path) {
   if (!s_Begun.load()) return;
   s_SaveFailed = true;
-  Say({FormatString("Save : %s was not saved: its save failed while the program ended; the file before it is kept",
-                    path.c_str())},
-      {}, true);
+  if (FirstToTell(path)) Say({FailedText(path)}, {}, true);
 }
 
 int OrderlyEndStatus(int code) {
-  if (code != 0 || !s_SaveFailed.load()) return code;
+  if (code != 0 || !AnySaveFailed()) return code;
   const int signal = s_FirstSignal.load();
   return signal != 0 ? StopSignalExitCode(signal) : kSaveCutOffExitCode;
 }
@@ -273,6 +295,10 @@ void ResetProgramEnd() {
   s_GraceEndNs = 0;
   s_Step = nullptr;
   s_SaveFailed = false;
+  {
+    std::lock_guard lock(s_ToldLock);
+    s_ToldFailed.clear();
+  }
   // The wait for saves belongs to the end: a later one counts anew.
   ResetSaveWait();
 }

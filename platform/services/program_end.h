@@ -9,7 +9,7 @@
 //
 // However the program is ended short of its orderly close, the end is decided once: one status, and
 // the words of why and of what was cut, once on standard error and once in the report log when the
-// log can be had at once. The status is 128 + n when a stop signal n asked for the end (the signal
+// log can be had within the bound of a word. The status is 128 + n when a stop signal n asked for the end (the signal
 // that came after another: its own), else the end's own: a close or a thread past its bound 3, or 4
 // when a save was cut off or failed; the display lost 1.
 #include <cstdint>
@@ -42,7 +42,6 @@ void BeginProgramExit();
 // Nothing is shown any more: no grace, only the wait for a save under way. False when no watch
 // runs: the caller ends the program itself (EndProgramNow).
 bool BeginDisplayLostEnd();
-bool ProgramEndBegun();
 // The end has begun and the watch bounds it: a wait on its path needs no bound of its own.
 bool ProgramEndWatched();
 
@@ -64,7 +63,7 @@ using EndNotice = sEndNotice (*)();
 void SetEndNotice(EndNotice notice);
 
 // A line of the end's path for the report log and one for the trace (either may be empty): written
-// within kEndWordMs, and only when the report log can be had at once, so that no end waits on it.
+// within kEndWordMs, the report log's lock waited for no longer, so that no end waits on it.
 void ReportEndLine(const std::string& line, const std::string& trace = {});
 
 enum class eEndKind { kClose, kStuckThread, kDisplayLost };

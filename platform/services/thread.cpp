@@ -38,7 +38,7 @@ namespace {
 constexpr auto kPollStep = std::chrono::milliseconds(1);
 constexpr auto kGraceStep = std::chrono::milliseconds(10);
 
-std::atomic<std::uint32_t> s_QuitGraceMs{kDefaultQuitGraceMs};
+std::atomic<std::uint32_t> s_QuitGraceMs{kEndGraceMs};
 std::atomic<std::uint32_t> s_NextThreadId{1};
 
 thread_local cThreadControl* t_Control = nullptr;

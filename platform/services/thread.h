@@ -68,12 +68,11 @@ extern cThread thPause;
 extern cThread g_RankingThread;
 extern cThread g_StageLoaderThread;
 
-// Quit asks 200 times, 1 ms apart. A thread that has not ended then gets this much longer (in
-// steps) before it is reported again and the program ends (program_end.h). Tests shorten it. Once the
-// program's end has begun and its watch runs, that watch is the bound instead: the thread may be in
-// the middle of a save, which the end waits for.
+// Quit asks 200 times, 1 ms apart. A thread that has not ended then gets the end's grace (kEndGraceMs,
+// in steps) before it is reported again and the program ends (program_end.h). Tests shorten it. Once
+// the program's end has begun and its watch runs, that watch is the bound instead: the thread may be
+// in the middle of a save, which the end waits for.
 constexpr std::uint32_t kQuitTries = 200;
-constexpr std::uint32_t kDefaultQuitGraceMs = 5000;
 void SetQuitGraceMs(std::uint32_t ms);
 
 // For code running on a cThread (on any other thread these do nothing and wait for nothing).

@@ -12,7 +12,6 @@
 
 #include "platform/host/trace.h"
 #include "shell/app_state.h"
-#include "shell/run_options.h"
 #include "tests/shell/editor_socket.h"
 #include "tests/shell/window_fixture.h"
 
@@ -21,7 +20,7 @@ namespace {
 class EditorLinkTest : public WindowThreadTest {
  protected:
   void TearDown() override {
-    g_RunOptions = RunOptions{};
+    LinkEditor({});
     g_EditorLaunched = 0;
     WindowThreadTest::TearDown();
   }
@@ -30,19 +29,23 @@ class EditorLinkTest : public WindowThreadTest {
 TEST_F(EditorLinkTest, StartAndEndReachTheEditorAsThreeLittleEndianValues) {
   EditorSocket editor(m_Folder / "ed.sock", 2);
   ASSERT_TRUE(editor.Bound());
-  g_RunOptions.editorSocket = (m_Folder / "ed.sock").string();
+  LinkEditor((m_Folder / "ed.sock").string());
   NotifyEditorStart();
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{1, 4, 1}));
   NotifyEditorEnd(0);
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{0, 4, 0}));
   EXPECT_TRUE(Traced("editor 1 4 1"));
   EXPECT_TRUE(Traced("editor 0 4 0"));
+  // The end is told once: an end past its bound after the window's destruction sends nothing more.
+  EXPECT_TRUE(SendEditorEnd(1).trace.empty());
+  NotifyEditorEnd(1);
+  EXPECT_TRUE(editor.Empty());
 }
 
 TEST_F(EditorLinkTest, TheWindowsDestructionReportsTheEndOnlyInATestPlay) {
   EditorSocket editor(m_Folder / "ed.sock", 2);
   ASSERT_TRUE(editor.Bound());
-  g_RunOptions.editorSocket = (m_Folder / "ed.sock").string();
+  LinkEditor((m_Folder / "ed.sock").string());
   g_EditorLaunched = 1;
   MainWindowQueue().Post(HostMessage(WM_CLOSE));
   ASSERT_TRUE(ServeQueue());
@@ -52,7 +55,7 @@ TEST_F(EditorLinkTest, TheWindowsDestructionReportsTheEndOnlyInATestPlay) {
 TEST_F(EditorLinkTest, WithoutATestPlayTheDestructionSendsNothing) {
   EditorSocket editor(m_Folder / "ed.sock", 2);
   ASSERT_TRUE(editor.Bound());
-  g_RunOptions.editorSocket = (m_Folder / "ed.sock").string();
+  LinkEditor((m_Folder / "ed.sock").string());
   MainWindowQueue().Post(HostMessage(WM_CLOSE));
   ASSERT_TRUE(ServeQueue());
   EXPECT_TRUE(editor.Empty());
@@ -60,7 +63,7 @@ TEST_F(EditorLinkTest, WithoutATestPlayTheDestructionSendsNothing) {
 
 TEST_F(EditorLinkTest, NoSocketOrNobodyListeningGoesNowhereWithoutHarm) {
   NotifyEditorStart();
-  g_RunOptions.editorSocket = (m_Folder / "nobody.sock").string();
+  LinkEditor((m_Folder / "nobody.sock").string());
   NotifyEditorEnd(1);
   EXPECT_TRUE(Traced("editor 1 4 1 (nobody)"));
   EXPECT_TRUE(Traced("editor 0 4 1 (nobody)"));
@@ -72,7 +75,7 @@ TEST_F(EditorLinkTest, AnEditorThatStoppedReadingHasTheMessageDroppedAtOnce) {
   EditorSocket editor(m_Folder / "ed.sock", 2);
   ASSERT_TRUE(editor.Bound());
   ASSERT_GT(editor.Fill(), 0);
-  g_RunOptions.editorSocket = (m_Folder / "ed.sock").string();
+  LinkEditor((m_Folder / "ed.sock").string());
   auto sent = std::make_shared<std::atomic<bool>>(false);
   std::thread([sent] {
     NotifyEditorEnd(1);

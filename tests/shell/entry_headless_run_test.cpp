@@ -14,8 +14,10 @@
 
 #include "platform/host/process_end.h"
 #include "platform/host/screen.h"
+#include "platform/services/program_end.h"
 #include "tests/shell/editor_socket.h"
 #include "tests/shell/headless_run_fixture.h"
+#include "tests/support/unread_fifo.h"
 
 namespace {
 
@@ -185,6 +187,60 @@ TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
                                                  "App : " + StopSignalName(again) + " after " + first +
                                                      "; the program ends"}));
   EXPECT_GE(Find(run.trace, "signal " + StopSignalName(again) + " ends the program"), 0);
+}
+
+// A trace whose reader stopped reading (a pager left open, a full disk under tee): the game thread
+// waits in its write for good, with the trace's lock. A stop signal still begins the end at once,
+// and a second one is still heard: the end is at the bound with the first signal's status, or at
+// once with the second's. Both used to wait for the trace for good.
+TEST_F(HeadlessRunTest, AStopSignalEndsARunWhoseTraceIsNeverRead) {
+  UseSampleGame();
+  struct Case {
+    const char* name;
+    std::vector<int> signals;
+    int exit;
+    std::string said;  // on standard error and in the report log
+  };
+  const Case cases[] = {
+      {"SIGTERM",
+       {SIGTERM},
+       StopSignalExitCode(SIGTERM),
+       "App : SIGTERM not answered within " + std::to_string(kEndGraceMs) + " ms"},
+      {"SIGTERM then SIGINT",
+       {SIGTERM, SIGINT},
+       StopSignalExitCode(SIGINT),
+       "App : SIGINT after SIGTERM; the program ends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path fifo = m_Folder / (std::string(c.name) + ".fifo");
+    const fs::path errors = m_Folder / (std::string(c.name) + ".stderr");
+    fs::remove(Game() / "Report_Game.txt");
+    const cUnreadFifo reader(fifo);
+    ASSERT_GE(reader.fd, 0);
+    cPlayerProcess player(
+        Game(),
+        {"--headless", "--frames", "1000000", "--trace", fifo.string(), "--trace-state", "data\\stg4\\talk.stg4"},
+        Env(), {}, errors);
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(Within(player.Work(20000), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
+    ASSERT_EQ(player.Poll(), std::nullopt) << "the run ended before its trace was full";
+    const auto start = std::chrono::steady_clock::now();
+    for (const int signal : c.signals) {
+      ASSERT_TRUE(player.Signal(signal));
+      // The first is heard before the next comes: the report log says the close began.
+      ASSERT_TRUE(Within(player.Work(5000), [&] {
+        return FileBytes(Game() / "Report_Game.txt").find("App : SIGTERM; the program closes") != std::string::npos;
+      }));
+    }
+    EXPECT_EQ(player.Wait(20), c.exit);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (c.signals.size() == 1) {
+      EXPECT_GE(took, std::chrono::milliseconds(kEndGraceMs));
+    }
+    EXPECT_NE(FileBytes(errors).find(c.said), std::string::npos) << FileBytes(errors);
+    EXPECT_NE(FileBytes(Game() / "Report_Game.txt").find(c.said), std::string::npos);
+  }
 }
 
 TEST_F(HeadlessRunTest, TheEditorHearsTheStartAndTheEndOfATestPlay) {

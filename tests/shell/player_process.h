@@ -66,6 +66,7 @@ class cPlayerProcess {
   cPlayerProcess& operator=(const cPlayerProcess&) = delete;
 
   bool Started() const { return m_Pid > 0; }
+  pid_t Pid() const { return m_Pid; }
   // Sends the running player a signal; false once it has ended (its pid may belong to another).
   bool Signal(int signal) { return m_Pid > 0 && !Poll() && kill(m_Pid, signal) == 0; }
   // A bound of ms of the player's work, for waits on what it shows.

@@ -124,8 +124,8 @@ class OggStopTest : public VoxFixture {
 TEST_F(OggStopTest, AStopWaitsForALateReadAndLeavesOneThatDoesNotAnswer) {
   WriteHostFile("bgm/hurt.ogg", DamagedToneOgg(441));
   const std::string failed = Cp932ToUtf8(SJ(" の再生に失敗！"));
-  const std::string left = "Music : the decoder of bgm\\hurt.ogg did not stop within 1000 ms (a read that does not "
-                           "return); it is left to end by itself";
+  const std::string left =
+      "Music : the decoder of bgm\\hurt.ogg did not stop within 1000 ms; it is left to end by itself";
   // The read that finds the damage, counted in a play that nothing holds.
   int damagedRead = 0;
   {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -145,6 +147,26 @@ TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
     ASSERT_EQ(line, FormatString("thread %d line %04d of the report log", t, i));
     EXPECT_EQ(i, next[t]++);  // each thread's lines keep their order
   }
+}
+
+// The ends' lines wait, within their bound, for the line another thread is writing: they used to try
+// the lock once and be dropped whenever another line was being written.
+TEST_F(LogTest, AnEndsLinesWaitWithinTheirBoundForAnotherThreadsLine) {
+  g_ReportLineHook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  std::atomic<bool> done{false};
+  std::thread bursts([&] {
+    while (!done.load()) ReportLog("a line of the game's");
+  });
+  constexpr int kEndLines = 50;
+  int written = 0;
+  for (int i = 0; i < kEndLines; ++i) written += ReportLogWithin({FormatString("end line %d", i)}, 500);
+  done = true;
+  bursts.join();
+  g_ReportLineHook = nullptr;
+  EXPECT_EQ(written, kEndLines);
+  int found = 0;
+  for (const std::string& line : ReportLines()) found += line.starts_with("end line ");
+  EXPECT_EQ(found, kEndLines);
 }
 
 TEST_F(LogTest, ATextIsNeverTakenAsAFormat) {

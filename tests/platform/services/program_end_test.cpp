@@ -33,15 +33,20 @@ constexpr int kGraceMs = 300;
 // over.
 constexpr int kSaveWaitMs = kGraceMs + 1500;
 const std::string kSave = "user_data\\Option.dat";
-const std::string kCutWords =
-    "Save : user_data\\Option.dat was not saved: the program ended before its save was done; the file before it "
-    "is kept";
+const std::string kSlot = "user_data\\Slot1.dat";
+std::string CutWords(const std::string& save) {
+  return "Save : " + save + " was not saved: the program ended before its save was done; the file before it is kept";
+}
+const std::string kCutWords = CutWords(kSave);
+const std::string kFailedWords =
+    "Save : user_data\\Option.dat was not saved: its save failed while the program ended; the file before it is "
+    "kept";
 
 // In the row's process: a save under way, on a thread of its own, until the report log has the line
 // (for good when it is empty).
-void HoldSave(const std::string& until) {
-  std::thread([until] {
-    cSaveUnderWay save(kSave);
+void HoldSave(const std::string& until, const std::string& path = kSave) {
+  std::thread([until, path] {
+    cSaveUnderWay save(path);
     for (;;) {
       std::this_thread::sleep_for(5ms);
       std::ifstream in("Report_Game.txt");
@@ -151,6 +156,55 @@ const sRow kRows[] = {
      kGraceMs + 3000,
      {"App : SIGTERM not answered within 300 ms; the program ends"},
      true},
+    // The one that the end waited for last is named, and said to be waited for.
+    {"a save that lands during the wait, then a later one past its bound",
+     [] {
+       SetSaveWaitMs(kSaveWaitMs);
+       BeginCloseEnd();
+       HoldSave("the close waits for the save of user_data\\Option.dat");
+       while (SaveWait().gamePath == kSave) std::this_thread::sleep_for(1ms);
+       HoldSave({}, kSlot);
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kSaveWaitMs,
+     kSaveWaitMs + 3000,
+     {"App : the close waits for the save of user_data\\Option.dat",
+      "App : the close waits for the save of user_data\\Slot1.dat",
+      " ms for the save of user_data\\Slot1.dat; the program ends", CutWords(kSlot)}},
+    // The saving thread tells its failure before its own report line, which never ends here.
+    {"a save that fails while the close waits, its report line never ending",
+     [] {
+       g_ReportLineHook = [] { Forever(); };
+       BeginCloseEnd();
+       std::thread([] {
+         {
+           cSaveUnderWay save(kSave);
+           save.Failed();
+         }
+         ReportSaveFailure(kSave);
+       }).detach();
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     kGraceMs + 3000,
+     {kFailedWords, "App : the close did not end within 300 ms; the program ends"},
+     true},
+    // Its thread never comes to tell it: the end finds the failure marked as the save left the list.
+    {"a save that failed and whose thread never tells it",
+     [] {
+       BeginCloseEnd();
+       {
+         cSaveUnderWay save(kSave);
+         save.Failed();
+       }
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     kGraceMs + 3000,
+     {"App : the close did not end within 300 ms; the program ends", kFailedWords}},
     {"a close while standard error is full",
      [] {
        StderrNobodyReads();
@@ -207,7 +261,7 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
     const std::string stderrText = ReadHostFile("stderr.txt");
     const std::string report = ReadHostFile("Report_Game.txt");
     for (const std::string& words : row.said) {
-      const bool ending = words.ends_with("the program ends") || words == kCutWords;
+      const bool ending = words.ends_with("the program ends") || words.starts_with("Save : ");
       if (ending) {
         EXPECT_EQ(Count(stderrText, words), 1) << words << "\n" << stderrText;
       }
@@ -255,11 +309,7 @@ TEST_F(ProgramEndTest, ASaveThatFailsDuringTheEndMakesItsStatusOtherThanZero) {
   ReportSaveFailure(kSave);
   EXPECT_EQ(OrderlyEndStatus(0), StopSignalExitCode(SIGHUP));
   const std::string report = ReadHostFile("Report_Game.txt");
-  EXPECT_EQ(Count(report,
-                  "Save : user_data\\Option.dat was not saved: its save failed while the program ended; "
-                  "the file before it is kept"),
-            2)
-      << report;
+  EXPECT_EQ(Count(report, kFailedWords), 2) << report;
 }
 
 }  // namespace
