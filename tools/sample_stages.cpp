@@ -37,6 +37,11 @@ constexpr auto kShotBoxOverlayColour = static_cast<StageField>(57);
 constexpr std::int32_t kOverlayFramed = 2;
 constexpr std::int32_t kOverlayRed = 0;
 constexpr std::int32_t kOverlayYellow = 2;
+// The frames a hero is safe from the one who hit him. A walker (16 dots wide, 0.8 dots a frame)
+// overlaps a hero who stands in its way (16 dots) for at most 40 frames as it walks through him, and
+// up to 80 when it turns on him at a wall or a ledge: two seconds outlast either, so its pass costs
+// him 1 HP, and another enemy still hurts him at once.
+constexpr std::int32_t kHeroProtectionFrames = 120;
 
 struct StagePlan {
   const char* path;
@@ -137,6 +142,7 @@ bool WriteStage(const StagePlan& plan) {
   stage.SetField(kStageNumberBanner, 1);
   stage.SetField(kTimeLimitOn, plan.timeLimit > 0 ? 1 : 0);
   if (plan.timeLimit > 0) stage.SetField(kTimeLimitSeconds, plan.timeLimit);
+  stage.SetField(kHeroImmunityFrames, kHeroProtectionFrames);
   for (int y = 0; y < height; ++y) {
     const std::string row = plan.rows[static_cast<std::size_t>(y)];
     for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x) Place(stage, row[static_cast<std::size_t>(x)], x, y);

@@ -1,7 +1,8 @@
 #pragma once
-// The sample game's walking stage rewritten for a run from outside, by the project's own writers: the
-// game folder as the current directory and its records bound to the load context as the player binds
-// them, the stage's banners off so that its play begins as soon as it has faded in.
+// The sample game's stages, the walking stage above all, rewritten for a run from outside by the
+// project's own writers: the game folder as the current directory and its records bound to the load
+// context as the player binds them, the stage's banners off so that its play begins as soon as it
+// has faded in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,8 +56,9 @@ inline cCharaDef ActorWithFlow(const std::vector<cFlowCommand>& commands) {
   return actor;
 }
 
-inline void WriteWalkStageRecords(const char* stageFile, const std::function<void(cDatabase&)>& editDatabase,
-                                  const std::function<void(cStageData&)>& editStage) {
+inline void WriteStageRecords(const char* sourceStage, const char* stageFile,
+                              const std::function<void(cDatabase&)>& editDatabase,
+                              const std::function<void(cStageData&)>& editStage) {
   cDatabase database;
   ASSERT_EQ(database.LoadDatabase(), 1);
   LoadContext().database = DatabaseSizesOf(database);
@@ -70,7 +72,7 @@ inline void WriteWalkStageRecords(const char* stageFile, const std::function<voi
   }
   cStageData stage;
   cPaletteBinding binding(LoadContext().stagePalette, stage.View());
-  ASSERT_EQ(stage.LoadFile(kStageWalk), 1);
+  ASSERT_EQ(stage.LoadFile(sourceStage), 1);
   stage.SetField(kStageNumberBanner, 0);
   stage.SetField(kStartBanner, 0);
   editStage(stage);
@@ -78,16 +80,24 @@ inline void WriteWalkStageRecords(const char* stageFile, const std::function<voi
 }
 
 // In the game folder game: the database changed and saved again by editDatabase (when given), then
-// the walking stage, changed by editStage, saved as stageFile. A failure is the calling test's.
-inline void WriteWalkStage(const std::filesystem::path& game, const char* stageFile,
-                           const std::function<void(cDatabase&)>& editDatabase,
-                           const std::function<void(cStageData&)>& editStage) {
+// the sample's stage sourceStage, changed by editStage, saved as stageFile. A failure is the calling
+// test's.
+inline void WriteSampleStage(const std::filesystem::path& game, const char* sourceStage, const char* stageFile,
+                             const std::function<void(cDatabase&)>& editDatabase,
+                             const std::function<void(cStageData&)>& editStage) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(game);
   const cLoadContext saved = LoadContext();
-  WriteWalkStageRecords(stageFile, editDatabase, editStage);
+  WriteStageRecords(sourceStage, stageFile, editDatabase, editStage);
   LoadContext() = saved;
   std::filesystem::current_path(previous);
+}
+
+// The same of the walking stage.
+inline void WriteWalkStage(const std::filesystem::path& game, const char* stageFile,
+                           const std::function<void(cDatabase&)>& editDatabase,
+                           const std::function<void(cStageData&)>& editStage) {
+  WriteSampleStage(game, kStageWalk, stageFile, editDatabase, editStage);
 }
 
 }  // namespace headless_run
