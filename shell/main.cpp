@@ -182,8 +182,9 @@ int main(int argc, char** argv) {
   // Stage play runs the flows of its objects through the event scripts.
   InstallEventScripts();
   const int code = FinishReplayCheck(WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode()));
-  // The close is done; a sound device left in its write must not hold the exit after it (glibc's exit
-  // flushes every stream, a sound driver's too). What is left, the static destructors, is bounded.
+  // The close is done; a sound device left in its write or its open must not hold the exit after it
+  // (glibc's exit flushes every stream, a sound driver's too). What is left, the static destructors,
+  // is bounded.
   if (AudioDeviceLeft()) EndProcessNow(OrderlyEndStatus(code));
   BeginProgramExit();
   return OrderlyEndStatus(code);
