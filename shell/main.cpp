@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
   const int run = WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode());
   SetEndStep("the replay check's result");
   const int code = FinishReplayCheck(run);
-  // The close is done; a sound device left in its write must not hold the exit after it (glibc's exit
-  // flushes every stream, a sound driver's too). What is left, the static destructors, is bounded.
+  // The close is done; a sound device left in its write or its open must not hold the exit after it
+  // (glibc's exit flushes every stream, a sound driver's too). What is left, the static destructors,
+  // is bounded.
   if (AudioDeviceLeft()) EndProcessNow(OrderlyEndStatus(code));
   BeginProgramExit();
   return OrderlyEndStatus(code);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,9 +38,15 @@ SDL_AudioDeviceID s_Device = 0;
 std::string s_Error;
 std::atomic<bool> s_RealWanted{true};
 
-// Whether a close left behind has returned since, shared with it; null when there is none. Under
-// s_DeviceLock.
-std::shared_ptr<std::atomic<bool>> s_LeftClose;
+// An open or a close of SDL's audio left to return by itself past its bound, shared with it. Until it
+// has returned, SDL's audio is not touched again; then SDL's audio is quit when the call left it
+// started.
+struct sLeftCall {
+  std::atomic<bool> returned{false};
+  std::atomic<bool> audioStarted{true};
+};
+// The call left behind; null when there is none. Under s_DeviceLock.
+std::shared_ptr<sLeftCall> s_Left;
 
 std::int16_t Saturate(std::int32_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
@@ -69,13 +76,13 @@ void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
 bool CloseSdlLocked() {
   if (s_Device == 0) return true;
   const SDL_AudioDeviceID device = std::exchange(s_Device, 0);
-  auto closed = std::make_shared<std::atomic<bool>>(false);
+  auto left = std::make_shared<sLeftCall>();
   const auto limit = static_cast<std::uint32_t>(kAudioCloseLimit.count());
-  if (!RunWithin(limit, [device, closed] {
+  if (!RunWithin(limit, [device, left] {
         SDL_CloseAudioDevice(device);
-        *closed = true;
+        left->returned = true;
       })) {
-    s_LeftClose = std::move(closed);
+    s_Left = std::move(left);
     return false;
   }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -88,13 +95,14 @@ bool CloseLocked() {
   return closed;
 }
 
-// Whether a device left by a close still holds SDL's audio. One whose close has since returned is
-// tidied away, and SDL's audio may start again.
+// Whether a call left behind still holds SDL's audio. One that has since returned is tidied away,
+// and SDL's audio may start again.
 bool DeviceLeftLocked() {
-  if (!s_LeftClose) return false;
-  if (!s_LeftClose->load()) return true;
-  s_LeftClose.reset();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!s_Left) return false;
+  if (!s_Left->returned) return true;
+  const bool started = s_Left->audioStarted;
+  s_Left.reset();
+  if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
 
@@ -121,14 +129,15 @@ bool AlsaCanPlay() {
   return fs::exists("/etc/asound.conf", ec) || (home && fs::exists(fs::path(home) / ".asoundrc", ec));
 }
 
-// Starts SDL's audio with driver (null: the one the user named) and opens the device on it.
-bool OpenWithDriverLocked(const char* driver) {
+// Starts SDL's audio with driver (null: the one the user named) and opens the device on it, paused.
+// 0, with SDL's reason in error and SDL's audio quit again, when it does not open.
+SDL_AudioDeviceID OpenWithDriver(const char* driver, std::string& error) {
   if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!started) {
-    s_Error = SDL_GetError();
-    return false;
+    error = SDL_GetError();
+    return 0;
   }
   SDL_AudioSpec want{};
   want.freq = kMixRate;
@@ -139,31 +148,83 @@ bool OpenWithDriverLocked(const char* driver) {
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the hardware takes, so the callback always
   // gets the mix format.
-  s_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (s_Device == 0) {
-    s_Error = SDL_GetError();
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
   }
-  s_Error.clear();
-  SDL_PauseAudioDevice(s_Device, 0);
-  return true;
+  return device;
 }
 
 // SDL's own search ends on ALSA on a machine without sound, and the ALSA library then writes its
 // complaints about the missing card to standard error at every start. Unless the user names a
 // driver, the drivers are tried here in SDL's order, those that end on ALSA only where it can play.
-bool OpenSdlLocked() {
+SDL_AudioDeviceID OpenSdl(std::string& error) {
   const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-  if (named && *named) return OpenWithDriverLocked(nullptr);
-  s_Error = "no audio driver found a device";
+  if (named && *named) return OpenWithDriver(nullptr, error);
+  error = "no audio driver found a device";
   const bool alsaCanPlay = AlsaCanPlay();
   for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
     const char* driver = SDL_GetAudioDriver(i);
     if (!driver || Listed(driver, kNamedOnlyDrivers) || (!alsaCanPlay && Listed(driver, kAlsaDrivers))) continue;
-    if (OpenWithDriverLocked(driver)) return true;
+    if (const SDL_AudioDeviceID device = OpenWithDriver(driver, error)) return device;
   }
-  return false;
+  return 0;
+}
+
+// An open on a thread of its own, shared by the opening thread and the open: whichever finds the
+// other gone takes what the open brought (the opening thread the device, or the open its own close).
+struct sOpenCall {
+  std::mutex lock;
+  bool returned = false;
+  bool late = false;
+  SDL_AudioDeviceID device = 0;
+  std::string error;
+  std::shared_ptr<sLeftCall> left = std::make_shared<sLeftCall>();
+
+  void Run() {
+    std::string why;
+    const SDL_AudioDeviceID opened = OpenSdl(why);
+    bool taken = false;
+    {
+      std::lock_guard hold(lock);
+      returned = true;
+      taken = !late;
+      if (taken) {
+        device = opened;
+        error = std::move(why);
+      }
+    }
+    // Nobody plays on a device that opened after its bound: it goes again (in turn within no bound,
+    // as nobody waits for it), and SDL's audio with it once the opening thread looks again.
+    if (!taken && opened) SDL_CloseAudioDevice(opened);
+    // SDL keeps its error text for each thread, and lets it go by itself only for threads of its own.
+    SDL_TLSCleanup();
+    if (!taken) {
+      left->audioStarted = opened != 0;
+      left->returned = true;
+    }
+  }
+};
+
+// Opens the SDL device within kAudioOpenLimit and starts it. False when it does not open, or not in
+// time: the open is then left behind, and SDL's audio with it until it has returned.
+bool OpenSdlLocked() {
+  auto call = std::make_shared<sOpenCall>();
+  RunWithin(static_cast<std::uint32_t>(kAudioOpenLimit.count()), [call] { call->Run(); });
+  std::lock_guard hold(call->lock);
+  if (!call->returned) {
+    call->late = true;
+    s_Left = call->left;
+    s_Error = "the audio device did not open within " + std::to_string(kAudioOpenLimit.count()) + " ms";
+    return false;
+  }
+  s_Device = call->device;
+  s_Error = call->error;
+  if (s_Device == 0) return false;
+  s_Error.clear();
+  SDL_PauseAudioDevice(s_Device, 0);
+  return true;
 }
 
 }  // namespace
@@ -176,7 +237,7 @@ AudioDeviceKind OpenAudioDevice(bool wantReal) {
     s_Kind = AudioDeviceKind::Sdl;
   } else {
     if (!wantReal) s_Error.clear();
-    if (left) s_Error = "the audio device closed before has not let go (a write that does not return)";
+    if (left) s_Error = "the audio device opened or closed before has not let go (a call that does not return)";
     s_Kind = AudioDeviceKind::Null;
   }
   return s_Kind;

@@ -27,16 +27,22 @@ enum class AudioDeviceKind { None, Sdl, Null };
 // buffer for some hundreds of milliseconds, lets go well within this; one that has stopped answering
 // does not, and the program's close must still end within its 5 s.
 constexpr std::chrono::milliseconds kAudioCloseLimit{2000};
+// How long an open waits for the SDL device. It runs on the window thread, which reads its own close:
+// a sound server that answers opens within a fraction of a second, and one that has stopped answering
+// (or a device file that no one reads) would hold Escape and the close button for good.
+constexpr std::chrono::milliseconds kAudioOpenLimit{2000};
 
-// Opens the SDL audio device, or the null device when wantReal is false or no real device opens.
-// A device that is open already is closed first. Nothing is logged here: a caller that asked for
-// the real device and got the null one reports AudioDeviceError() in its own words. While a device
-// left by a close (below) has not let go, the real device is not tried again.
+// Opens the SDL audio device, or the null device when wantReal is false or no real device opens
+// within kAudioOpenLimit (the open is then left to return by itself, and a device it opens late is
+// closed again unused). A device that is open already is closed first. Nothing is logged here: a
+// caller that asked for the real device and got the null one reports AudioDeviceError() in its own
+// words. While an open or a close left behind has not returned, the real device is not tried again.
 AudioDeviceKind OpenAudioDevice(bool wantReal);
 // Closes the device. False when the SDL device did not close within kAudioCloseLimit: it is left to
 // the end of the program (or until its write returns after all), and the mixer has no device.
 bool CloseAudioDevice();
-// Whether a device left by a close still sits in its write. The end of the program then ends the
+// Whether an open or a close left behind has not returned yet (a device in a write that does not
+// return, a driver whose open waits for a server or a reader). The end of the program then ends the
 // process without its exit handlers: the last flush of stdio would write into the stream of SDL's
 // disk driver, which waits in that same write.
 bool AudioDeviceLeft();

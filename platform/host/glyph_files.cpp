@@ -116,9 +116,12 @@ std::optional<FontFile> BestJapaneseFont(const std::string& familyUtf8) {
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig's configuration reader loses a few bytes, once, while it parses the system's font
-// configuration; the leak checker of sanitizer builds is told, so that it still catches ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// What the libraries lose once and for good, which the leak checker of sanitizer builds is told so
+// that it still catches ours: fontconfig's configuration reader, while it parses the system's font
+// configuration, and the D-Bus library, whose connections SDL opens at its start and closes only in
+// SDL_Quit (which the player never calls: a sound device left in its write would hold it), and even
+// then leaves the library's own memory to the process's end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
 
 std::optional<std::string> AliasedFontFamily(const std::string& faceName) {

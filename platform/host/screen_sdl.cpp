@@ -3,6 +3,14 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
+
 #include "platform/host/display_loss.h"
 #include "platform/host/screen.h"
 #include "platform/host/text_codec.h"
@@ -32,6 +40,24 @@ bool ShowsNothingUnasked() {
   if (named && *named) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+// The leak checker of the sanitizer build runs at the very end and takes memory that only an unloaded
+// library pointed to for lost. The window's libraries (the OpenGL driver above all) are unloaded with
+// it, and what they keep would be reported as leaks of the player: in that build they stay.
+void KeepLoadedLibraries() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  // Not from within the walk, which holds the loader's list.
+  for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -78,6 +104,7 @@ std::unique_ptr<cSdlScreen> cSdlScreen::Open(const std::string& title, std::int3
 }
 
 cSdlScreen::~cSdlScreen() {
+  KeepLoadedLibraries();
   if (m_Texture) SDL_DestroyTexture(m_Texture);
   if (m_Renderer) SDL_DestroyRenderer(m_Renderer);
   if (m_Window) SDL_DestroyWindow(m_Window);

@@ -1,7 +1,8 @@
 // The close of a player in a window whose sound device has stopped answering: SDL's disk driver
 // writes into a FIFO that nobody reads, so its audio thread sits in the device's write once the pipe
 // is full. Escape closes the player in order all the same, within the device close's bound, with its
-// report line and exit code 0.
+// report line and exit code 0. A device whose open is never answered (the disk driver waits for a
+// reader of its FIFO, which never comes) holds neither the start nor Escape past the open's bound.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -74,6 +75,29 @@ TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesWriteHangs) 
   EXPECT_NE(report.find("Sound : the audio device did not close within 2000 ms; it is left to the end of the program"),
             std::string::npos)
       << report;
+}
+
+// The window is up while the start opens the sound device, on the window thread, which reads its own
+// close: an open that waited for its reader held Escape for good. It is given up within its bound, the
+// game goes on without sound, and Escape closes it in order.
+TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesOpenIsNotAnswered) {
+  if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
+  const fs::path fifo = m_Folder / "device.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto env = WindowEnv();
+  env.insert(env.end(), {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", fifo.string()}});
+  cPlayerProcess player(m_Folder / "game", {}, env, {}, m_Folder / "stderr.txt");
+  ASSERT_TRUE(player.Started());
+  Window w = 0;
+  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0 || player.Poll(); }));
+  ASSERT_EQ(player.Poll(), std::nullopt) << "the player ended before the close";
+
+  PressKey(m_X, w, XK_Escape);
+  const std::optional<int> code = player.Wait(20);
+  ASSERT_TRUE(code.has_value()) << "the player still runs";
+  EXPECT_EQ(*code, 0);
+  const std::string report = headless_run::FileBytes(m_Folder / "game" / "Report_Game.txt");
+  EXPECT_NE(report.find("(the audio device did not open within 2000 ms)"), std::string::npos) << report;
 }
 
 }  // namespace

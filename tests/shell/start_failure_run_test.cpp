@@ -1,10 +1,11 @@
 // Starts that cannot have what they need, played by the real player on the sample game. A windowed
 // start with no display (DISPLAY unset, empty, garbage or naming no server) ends at once with the
 // words "ウインドウが生成出来ません！" on standard error, status 1, its reason in the report log and
-// the one-instance lock free; a video driver that the user names is taken as asked. A game whose
-// report log cannot be made (a read-only game folder, a folder deeper than the host's path limit)
-// plays without it and tells each failed save with its box. A runtime folder that cannot hold the
-// lock is named readably in the report log, Japanese name and all.
+// the one-instance lock free; a video driver that the user names is taken as asked, and a window on a
+// display that answers ends with 0 in every build, the sanitizer build's leak check included. A game
+// whose report log cannot be made (a read-only game folder, a folder deeper than the host's path
+// limit) plays without it and tells each failed save with its box. A runtime folder that cannot hold
+// the lock is named readably in the report log, Japanese name and all.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -150,6 +151,8 @@ TEST_F(StartFailureRunTest, AWindowedStartWithoutADisplayEndsWithTheWordsAndFree
     EXPECT_EQ(end->code, 1);
     EXPECT_EQ(end->signal, 0);
     EXPECT_NE(Errors().find("エラー: ウインドウが生成出来ません！"), std::string::npos) << Errors();
+    // Status 1 is the leak checker's too: its report must not be what made it.
+    EXPECT_EQ(Errors().find("Sanitizer"), std::string::npos) << Errors();
     EXPECT_EQ(Count(Lines(trace), "box エラー: ウインドウが生成出来ません！ -> 1"), 1);
     const std::string reason = std::string("Window : no display (") + c.said + "): SDL took its video driver ";
     EXPECT_NE(Report().find(reason), std::string::npos) << Report();
@@ -158,23 +161,38 @@ TEST_F(StartFailureRunTest, AWindowedStartWithoutADisplayEndsWithTheWordsAndFree
   close(game);
 }
 
-// Whoever names SDL's offscreen driver gets it: the game runs its frames and closes in order.
-TEST_F(StartFailureRunTest, AVideoDriverTheUserNamesIsTakenAsAsked) {
-  // The libraries that SDL loads for a window keep allocations the leak checker cannot trace back.
-  if (kSanitizerBuild) GTEST_SKIP() << "not in the sanitizer build";
+// Whoever names SDL's offscreen driver gets it, and a display that answers gets the window: the game
+// runs its frames and closes in order, with status 0 in the sanitizer build too. There the window's
+// libraries made it 1: the D-Bus connections SDL opens at its start and never closes, and what the
+// OpenGL driver kept when it was unloaded with the window, which the leak checker took for lost.
+TEST_F(StartFailureRunTest, AVideoDriverTheUserNamesIsTakenAsAskedAndAWindowEndsWithZero) {
   UseSampleGame();
+  const cVirtualXServer server;
+  struct Case {
+    const char* said;
+    const char* display;  // null: unset
+    const char* driver;   // null: SDL's own choice
+  };
+  const Case cases[] = {
+      {"offscreen named", nullptr, "offscreen"},
+      {"a virtual X server", server.Available() ? server.Display().c_str() : nullptr, nullptr},
+  };
   const int game = OpenFolder(Game());
   ASSERT_GE(game, 0);
-  const std::optional<ChildEnd> end =
-      RunPlayerIn(game, {"--frames", "30", "--trace", Trace()}, WindowEnv(nullptr, "offscreen"),
-                  m_Folder / "stderr.txt", false, 30000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    if (!c.display && !c.driver) continue;  // no Xvfb on this machine
+    const std::optional<ChildEnd> end =
+        RunPlayerIn(game, {"--frames", "30", "--trace", Trace()}, WindowEnv(c.display, c.driver),
+                    m_Folder / "stderr.txt", false, 30000);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, 0) << Errors();
+    const std::vector<std::string> trace = Lines(Trace());
+    EXPECT_GE(Find(trace, "frames 30 done"), 0);
+    EXPECT_EQ(Count(trace, "box "), 0);
+    ExpectStopOrder(trace);
+  }
   close(game);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->code, 0) << Errors();
-  const std::vector<std::string> trace = Lines(Trace());
-  EXPECT_GE(Find(trace, "frames 30 done"), 0);
-  EXPECT_EQ(Count(trace, "box "), 0);
-  ExpectStopOrder(trace);
 }
 
 // The report log is diagnostics: a game that cannot have it plays, says so once on standard error,

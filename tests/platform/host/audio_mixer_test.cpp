@@ -91,13 +91,16 @@ class cScopedEnv {
 // A FIFO that a test opens for reading and does not read: SDL's disk driver writing into it stands
 // for a sound server that has stopped answering. Once the pipe is full, the device's write waits
 // until the FIFO is drained, which it is when the test says so, or after a long while, so that a
-// close that waits for the write makes the test fail rather than hang.
+// close that waits for the write makes the test fail rather than hang. Made unopened, it stands for a
+// server that does not answer an open: the disk driver's open waits until the FIFO has a reader,
+// which it has from OpenReader, or from the same long while on.
 class cUnreadFifo {
  public:
-  cUnreadFifo()
+  explicit cUnreadFifo(bool opened = true)
       : m_Path(std::filesystem::temp_directory_path() / ("unread_" + std::to_string(getpid()) + ".fifo")) {
     std::filesystem::remove(m_Path);
-    if (mkfifo(m_Path.c_str(), 0600) == 0) m_Reader = open(m_Path.c_str(), O_RDONLY | O_NONBLOCK);
+    m_Made = mkfifo(m_Path.c_str(), 0600) == 0;
+    if (opened) OpenReader();
     m_Drainer = std::thread([this] { Drain(); });
   }
   ~cUnreadFifo() {
@@ -113,8 +116,14 @@ class cUnreadFifo {
   cUnreadFifo(const cUnreadFifo&) = delete;
   cUnreadFifo& operator=(const cUnreadFifo&) = delete;
 
-  bool Ready() const { return m_Reader >= 0; }
+  bool Ready() const { return m_Made && m_Reader >= 0; }
+  bool Made() const { return m_Made; }
   const std::filesystem::path& Path() const { return m_Path; }
+
+  void OpenReader() {
+    std::lock_guard lock(m_Lock);
+    if (m_Made && m_Reader < 0) m_Reader = open(m_Path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
 
   void StartDraining() {
     std::lock_guard lock(m_Lock);
@@ -144,6 +153,7 @@ class cUnreadFifo {
   void Drain() {
     std::unique_lock lock(m_Lock);
     m_Changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_Draining; });
+    if (m_Made && m_Reader < 0) m_Reader = open(m_Path.c_str(), O_RDONLY | O_NONBLOCK);
     while (!m_Done) {
       lock.unlock();
       char bytes[65536];
@@ -155,6 +165,7 @@ class cUnreadFifo {
   }
 
   std::filesystem::path m_Path;
+  bool m_Made = false;
   int m_Reader = -1;
   std::mutex m_Lock;
   std::condition_variable m_Changed;
@@ -318,6 +329,35 @@ TEST_F(AudioMixerTest, ACloseThatWaitsForADeadWriteIsLeftWithinItsBound) {
   // Once the write returns, that close ends, and the device opens again.
   fifo.StartDraining();
   EXPECT_TRUE(Within(5000, [] { return OpenAudioDevice(true) == AudioDeviceKind::Sdl; }));
+  EXPECT_TRUE(CloseAudioDevice());
+}
+
+// Opening the SDL device waits for what its driver opens; one that is never answered (SDL's disk
+// driver on a FIFO that nobody has open for reading) would hold the window thread, and with it
+// Escape, for good. The open is left behind within its bound, with its reason; SDL's audio is not
+// started again until it has returned, and the device it opened late is closed again unused.
+TEST_F(AudioMixerTest, AnOpenThatIsNotAnsweredIsLeftWithinItsBound) {
+  cUnreadFifo fifo(false);
+  ASSERT_TRUE(fifo.Made());
+  cScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  cScopedEnv file("SDL_DISKAUDIOFILE", fifo.Path().c_str());
+  const auto start = std::chrono::steady_clock::now();
+  const AudioDeviceKind kind = OpenAudioDevice(true);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(kind, AudioDeviceKind::Null);
+  EXPECT_NE(AudioDeviceError().find("did not open within 2000 ms"), std::string::npos) << AudioDeviceError();
+  EXPECT_GE(took, kAudioOpenLimit);
+  // Only a guard against the open that waits for the reader: the bound is the reason above.
+  EXPECT_LT(took, kAudioOpenLimit + std::chrono::seconds(10));
+  EXPECT_TRUE(AudioDeviceLeft());
+  cScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
+  EXPECT_EQ(OpenAudioDevice(true), AudioDeviceKind::Null);
+  EXPECT_NE(AudioDeviceError().find("has not let go"), std::string::npos) << AudioDeviceError();
+  // Once the FIFO has a reader, the open returns after all and closes what it opened.
+  fifo.OpenReader();
+  fifo.StartDraining();
+  EXPECT_TRUE(Within(5000, [] { return OpenAudioDevice(true) == AudioDeviceKind::Sdl; }));
+  EXPECT_FALSE(AudioDeviceLeft());
   EXPECT_TRUE(CloseAudioDevice());
 }
 

@@ -170,9 +170,6 @@ TEST(SdlScreenTest, OpensA640x480WindowAndShowsTheSubmittedFrame) {
 
 // The same on a real X server, a virtual one started for the test where Xvfb is installed.
 TEST(SdlScreenTest, ShowsTheFrameInAnXWindow) {
-  // The X client libraries keep a few allocations the leak checker cannot trace back; the normal
-  // build runs this test.
-  if (kSanitizerBuild) GTEST_SKIP() << "not in the sanitizer build";
   cVirtualXServer server;
   if (!server.Available()) GTEST_SKIP() << "no virtual X server";
   setenv("DISPLAY", server.Display().c_str(), 1);
