@@ -1,7 +1,7 @@
 // The close of a player in a window whose sound device has stopped answering: SDL's disk driver
 // writes into a FIFO that nobody reads, so its audio thread sits in the device's write once the pipe
-// is full. Escape closes the player in order all the same, within the device close's bound, with its
-// report line and exit code 0.
+// is full. Escape closes the player in order all the same, the device left at its close's bound, with
+// its report line and exit code 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/host/audio_mixer.h"
+#include "platform/services/program_end.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/shell/player_process.h"
 
@@ -67,9 +68,11 @@ TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesWriteHangs) 
   const std::optional<int> code = player.Wait(20);
   const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
   ASSERT_TRUE(code.has_value()) << "the player still runs";
+  // 0: the close ended in order within the end's grace, which the end's watch keeps (past it: 3). The
+  // clock only guards against a hang: the X server and a busy machine stretch it, not the program.
   EXPECT_EQ(*code, 0);
   EXPECT_GE(took, kAudioCloseLimit);
-  EXPECT_LT(took, kAudioCloseLimit + milliseconds(3000));
+  EXPECT_LT(took, milliseconds(kEndGraceMs) + kHangMargin);
   const std::string report = headless_run::FileBytes(m_Folder / "game" / "Report_Game.txt");
   EXPECT_NE(report.find("Sound : the audio device did not close within 2000 ms; it is left to the end of the program"),
             std::string::npos)

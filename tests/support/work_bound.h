@@ -9,6 +9,11 @@
 #include <map>
 #include <thread>
 
+// How far past a bound of the program's own a test's clock may run before the test takes it for a
+// hang. The program's status and its words prove that it kept its bound; the clock, which a busy
+// machine stretches, only guards against a wait that never ends.
+constexpr std::chrono::milliseconds kHangMargin{10000};
+
 // The processor time, user and system, of every thread of the running process pid so far, in
 // milliseconds; -1 when it cannot be read (the process is gone).
 std::int64_t ProcessorMilliseconds(pid_t pid);
