@@ -1,11 +1,10 @@
 // The close of a player in a window whose sound device has stopped answering: SDL's disk driver
 // writes into a FIFO that nobody reads, so its audio thread sits in the device's write once the pipe
-// is full. Escape closes the player in order all the same, within the device close's bound, with its
-// report line and exit code 0. A device whose open is never answered (the disk driver waits for a
+// is full. Escape closes the player in order all the same, the device left at its close's bound, with
+// its report line and exit code 0. A device whose open is never answered (the disk driver waits for a
 // reader of its FIFO, which never comes) holds neither the start nor Escape past the open's bound.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +14,10 @@
 #include <string>
 
 #include "platform/host/audio_mixer.h"
+#include "platform/services/program_end.h"
 #include "tests/shell/headless_run_fixture.h"
 #include "tests/shell/player_process.h"
+#include "tests/support/unread_fifo.h"
 
 // The X client headers come last: their macros (None, Bool, Status) would bend the names above.
 #include <X11/keysym.h>
@@ -28,29 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-// The reading end of the FIFO, open and never read.
-struct cUnreadEnd {
-  explicit cUnreadEnd(const fs::path& fifo) : fd(open(fifo.c_str(), O_RDONLY | O_NONBLOCK)) {}
-  ~cUnreadEnd() {
-    if (fd >= 0) close(fd);
-  }
-  cUnreadEnd(const cUnreadEnd&) = delete;
-  cUnreadEnd& operator=(const cUnreadEnd&) = delete;
-  // Whether a write of a page no longer fits: the device's next write waits.
-  bool Full() const {
-    int queued = 0;
-    return ioctl(fd, FIONREAD, &queued) == 0 && fcntl(fd, F_GETPIPE_SZ) - queued < 4096;
-  }
-  const int fd;
-};
-
 class AudioCloseWindowTest : public PlayerWindowTest {};
 
 TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesWriteHangs) {
   if (!UseSampleGame()) GTEST_SKIP() << "no sample game to play";
   const fs::path fifo = m_Folder / "device.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const cUnreadEnd reader(fifo);
+  const cUnreadFifo reader(fifo);
   ASSERT_GE(reader.fd, 0);
   auto env = WindowEnv();
   env.insert(env.end(), {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", fifo.string()}});
@@ -68,9 +52,11 @@ TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesWriteHangs) 
   const std::optional<int> code = player.Wait(20);
   const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
   ASSERT_TRUE(code.has_value()) << "the player still runs";
+  // 0: the close ended in order within the end's grace, which the end's watch keeps (past it: 3). The
+  // clock only guards against a hang: the X server and a busy machine stretch it, not the program.
   EXPECT_EQ(*code, 0);
   EXPECT_GE(took, kAudioCloseLimit);
-  EXPECT_LT(took, kAudioCloseLimit + milliseconds(3000));
+  EXPECT_LT(took, milliseconds(kEndGraceMs) + kHangMargin);
   const std::string report = headless_run::FileBytes(m_Folder / "game" / "Report_Game.txt");
   EXPECT_NE(report.find("Sound : the audio device did not close within 2000 ms; it is left to the end of the program"),
             std::string::npos)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,6 +49,24 @@ int SpinOn(int cpu) {
   for (;;) turns.fetch_add(1, std::memory_order_relaxed);
 }
 
+// A task that shares the memory of the calling process and spins on the processors that it may use,
+// waited for: as the sanitizers' leak check runs at a program's exit while its threads stand stopped.
+int WaitForASharerSpinning() {
+  alignas(16) static char stack[64 * 1024];
+  const pid_t sharer = clone(
+      [](void*) -> int {
+        // It goes with the child, which the test kills.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::atomic<unsigned long> turns{0};
+        for (;;) turns.fetch_add(1, std::memory_order_relaxed);
+      },
+      stack + sizeof stack, CLONE_VM | SIGCHLD, nullptr);
+  if (sharer < 0) return 3;
+  int status = 0;
+  waitpid(sharer, &status, __WALL);
+  return 0;
+}
+
 // A crowd of count children, each spinning on processor cpu.
 std::vector<std::unique_ptr<cChildProcess>> CrowdOn(int cpu, int count) {
   std::vector<std::unique_ptr<cChildProcess>> crowd;
@@ -77,6 +98,22 @@ TEST(WorkBoundTest, AChildThatWaitsIsOverAtTheRealBoundAndACrowdedOneIsNot) {
   std::this_thread::sleep_for(realBound * 4 / 3);
   ASSERT_FALSE(crowded.WaitWithin(0).has_value()) << "the crowded child ended";
   EXPECT_FALSE(kept.Over()) << ProcessorMilliseconds(crowded.Pid()) << " ms of work";
+}
+
+TEST(WorkBoundTest, TheWaitsOfATaskThatSharesTheChildsMemoryAreTheChilds) {
+  if (!CountsQueuedTime()) GTEST_SKIP() << "the system does not count the time spent waiting for a processor";
+  constexpr int kWorkMs = 250;
+  const auto realBound = std::chrono::milliseconds(kWorkMs * kRealTimePerWork);
+  // The child only waits, while the task does its work on a processor that seven others spin on: after
+  // more than the child's real bound the task has waited most of that time for its turns, and the
+  // child is not over.
+  const int cpu = FirstAllowedCpu();
+  const auto crowd = CrowdOn(cpu, 7);
+  cChildProcess child([cpu] { return PinTo(cpu) ? WaitForASharerSpinning() : 2; });
+  const cWorkBound kept(child.Pid(), kWorkMs);
+  std::this_thread::sleep_for(realBound * 4 / 3);
+  ASSERT_FALSE(child.WaitWithin(0).has_value()) << "the child ended";
+  EXPECT_FALSE(kept.Over());
 }
 
 TEST(WorkBoundTest, ThreadsWaitingSideBySideMoveTheBoundNoFasterThanTimePasses) {

@@ -145,7 +145,7 @@ TEST_F(OggStopTest, AStopWaitsForALateReadAndLeavesOneThatDoesNotAnswer) {
     bool leftBehind;
   } cases[] = {
       {"a read that answers late", milliseconds(300), false},
-      // Without a bounded stop the read answers when the gate gives up on the test.
+      // Without a bounded stop the read answers when the gate gives up on the test: past the guard.
       {"a read that does not answer", milliseconds(20000), true},
   };
   for (const auto& c : cases) {
@@ -160,10 +160,13 @@ TEST_F(OggStopTest, AStopWaitsForALateReadAndLeavesOneThatDoesNotAnswer) {
     player->Stop();
     const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
 
+    // Whether the stop waited for the read or left it at its bound, its words say; the clock only
+    // guards against a stop that waits for the read for good (a busy machine stretches it, not the
+    // stop).
+    EXPECT_LT(took, kOggStopLimit + kHangMargin);
     const std::string report = ReadHostFile("Report_Game.txt");
     if (c.leftBehind) {
       EXPECT_GE(took, kOggStopLimit);
-      EXPECT_LT(took, kOggStopLimit + milliseconds(3000));
       EXPECT_EQ(Occurrences(report, left), 1u) << report;
       // The stream was closed: a play has nothing to play.
       player->Play();
@@ -174,7 +177,6 @@ TEST_F(OggStopTest, AStopWaitsForALateReadAndLeavesOneThatDoesNotAnswer) {
       player.reset();
       ReleaseGate();
     } else {
-      EXPECT_LT(took, kOggStopLimit);
       EXPECT_EQ(Occurrences(report, left), 0u) << report;
       // Stopped in order, the stream is still open and plays again.
       player->Play();

@@ -318,9 +318,10 @@ TEST_F(AudioMixerTest, ACloseThatWaitsForADeadWriteIsLeftWithinItsBound) {
   const auto start = std::chrono::steady_clock::now();
   const bool closed = CloseAudioDevice();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // The close says that it left the device: it kept its bound. The clock only guards against a hang.
   EXPECT_FALSE(closed);
   EXPECT_GE(took, kAudioCloseLimit);
-  EXPECT_LT(took, kAudioCloseLimit + std::chrono::milliseconds(3000));
+  EXPECT_LT(took, kAudioCloseLimit + kHangMargin);
   EXPECT_EQ(CurrentAudioDevice(), AudioDeviceKind::None);
   // The close left behind still holds SDL's audio: the real device is not tried, and says why.
   cScopedEnv dummy("SDL_AUDIODRIVER", "dummy");

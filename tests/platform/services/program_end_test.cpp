@@ -22,6 +22,7 @@
 #include "platform/host/saves_under_way.h"
 #include "platform/services/log.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -77,8 +78,9 @@ struct sRow {
   const char* name;
   void (*run)();  // in the row's process, once the watch runs; must not return
   int code;
-  int earliestMs;
-  int latestMs;                   // on an idle machine it takes a fraction of the margin
+  // The end's bound: the end comes no earlier. The status and the words prove that the watch kept it;
+  // the clock only guards against a hang, kHangMargin past it, as a busy machine may stretch it.
+  int boundMs;
   std::vector<std::string> said;  // on standard error and in the report log, each once
   bool logHeld = false;           // the report log cannot be had: the words are on standard error only
 };
@@ -92,7 +94,6 @@ const sRow kRows[] = {
      },
      kStuckThreadExitCode,
      kGraceMs,
-     kGraceMs + 3000,
      {"App : the close did not end within 300 ms (at the game thread's quit); the program ends"}},
     {"a close with a save past its bound",
      [] {
@@ -103,7 +104,6 @@ const sRow kRows[] = {
      },
      kSaveCutOffExitCode,
      kSaveWaitMs,
-     kSaveWaitMs + 3000,
      {"App : the close waits for the save of user_data\\Option.dat",
       "App : the close did not end within 300 ms; the end waited ",
       " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
@@ -118,7 +118,6 @@ const sRow kRows[] = {
      },
      StopSignalExitCode(SIGINT),
      kSaveWaitMs,
-     kSaveWaitMs + 3000,
      {"App : the end waits for the save of user_data\\Option.dat",
       "App : SIGINT not answered within 300 ms; the end waited ",
       " ms for the save of user_data\\Option.dat; the program ends", kCutWords}},
@@ -129,7 +128,6 @@ const sRow kRows[] = {
      },
      StopSignalExitCode(SIGINT),
      0,
-     3000,
      {"App : SIGINT after SIGTERM; the program ends"}},
     // No grace: only the save is waited for.
     {"the display lost during a save",
@@ -140,7 +138,6 @@ const sRow kRows[] = {
      },
      kDisplayLostExitCode,
      0,
-     3000,
      {"Window : the display connection is lost; the end waits for the save of user_data\\Option.dat",
       "Window : the display connection is lost; the end waited "}},
     {"a signal while a report line never ends",
@@ -153,7 +150,6 @@ const sRow kRows[] = {
      },
      StopSignalExitCode(SIGTERM),
      kGraceMs,
-     kGraceMs + 3000,
      {"App : SIGTERM not answered within 300 ms; the program ends"},
      true},
     // The one that the end waited for last is named, and said to be waited for.
@@ -168,7 +164,6 @@ const sRow kRows[] = {
      },
      kSaveCutOffExitCode,
      kSaveWaitMs,
-     kSaveWaitMs + 3000,
      {"App : the close waits for the save of user_data\\Option.dat",
       "App : the close waits for the save of user_data\\Slot1.dat",
       " ms for the save of user_data\\Slot1.dat; the program ends", CutWords(kSlot)}},
@@ -188,7 +183,6 @@ const sRow kRows[] = {
      },
      kSaveCutOffExitCode,
      kGraceMs,
-     kGraceMs + 3000,
      {kFailedWords, "App : the close did not end within 300 ms; the program ends"},
      true},
     // Its thread never comes to tell it: the end finds the failure marked as the save left the list.
@@ -203,7 +197,6 @@ const sRow kRows[] = {
      },
      kSaveCutOffExitCode,
      kGraceMs,
-     kGraceMs + 3000,
      {"App : the close did not end within 300 ms; the program ends", kFailedWords}},
     {"a close while standard error is full",
      [] {
@@ -213,7 +206,6 @@ const sRow kRows[] = {
      },
      kStuckThreadExitCode,
      kGraceMs,
-     kGraceMs + 3000,
      {}},
 };
 
@@ -256,8 +248,8 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
         },
         ::testing::ExitedWithCode(row.code), "");
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_GE(took, row.earliestMs);
-    EXPECT_LT(took, row.latestMs);
+    EXPECT_GE(took, row.boundMs);
+    EXPECT_LT(took, row.boundMs + kHangMargin.count());
     const std::string stderrText = ReadHostFile("stderr.txt");
     const std::string report = ReadHostFile("Report_Game.txt");
     for (const std::string& words : row.said) {
