@@ -44,8 +44,9 @@ constexpr int kShortSaveWaitMs = 2500;
 
 enum class eEnd { kEscape, kCloseButton, kStopSignal, kInterrupt, kTwoStopSignals, kDisplayLost };
 // What becomes of the held save: let go, it lands; never let go, the end cuts it off; let go over a
-// folder in its name's place, its rename fails.
-enum class eSave { kLands, kPastBound, kFails };
+// folder in its name's place, its rename fails; so too with the report log stalled from then on (a
+// share going bad), so that its saving thread never comes to its failure's box.
+enum class eSave { kLands, kPastBound, kFails, kFailsLogStalled };
 
 struct sRow {
   const char* name;
@@ -77,6 +78,10 @@ const sRow kRows[] = {
      kSaveCutOffExitCode},
     {"options failing, SIGTERM", "Option.dat", headless_run::OptionKeys, eEnd::kStopSignal, false, eSave::kFails,
      StopSignalExitCode(SIGTERM)},
+    // The end is over its bound while the saving thread waits on its report line: the failure was
+    // marked before, and the end says it.
+    {"options failing, the report log stalled, Escape", "Option.dat", headless_run::OptionKeys, eEnd::kEscape, true,
+     eSave::kFailsLogStalled, kSaveCutOffExitCode},
     // Nothing is shown any more, but the save still lands.
     {"story slot, the display lost", "story/Story01.dat", headless_run::MenuSaveKeys, eEnd::kDisplayLost, true,
      eSave::kLands, kDisplayLostExitCode},
@@ -138,6 +143,7 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
                          {"HELD_SAVE_FOLDER", marks.string()},
                          {"HELD_SAVE_GRACE_MS", std::to_string(kGraceMs)}});
   if (row.save == eSave::kPastBound) env.emplace_back("HELD_SAVE_WAIT_MS", std::to_string(kShortSaveWaitMs));
+  if (row.save == eSave::kFailsLogStalled) env.emplace_back("HELD_SAVE_LOG_STALLS", "1");
   const std::string trace = (m_Folder / "trace.txt").string();
   std::vector<std::string> args = {"--input", Keys(row).string(), "--trace", trace};
   if (!row.window) args.insert(args.begin(), {"--headless", "--frames", "2000"});
@@ -193,7 +199,7 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
   if (waits) {
     // The graces are over by the time the end waits: the old ends had cut the save off by now.
     ASSERT_EQ(player.Poll(), std::nullopt) << "the end did not wait for the save";
-    if (row.save == eSave::kFails) {
+    if (row.save == eSave::kFails || row.save == eSave::kFailsLogStalled) {
       // Its rename meets a folder in its name's place.
       fs::remove(Target(row));
       fs::create_directory(Target(row));
@@ -210,6 +216,11 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
   const std::vector<std::string> lines = headless_run::Lines(trace);
   // Nothing new is shown: a failed save's box is answered unseen.
   EXPECT_EQ(headless_run::Count(lines, "box "), row.save == eSave::kFails ? 1 : 0);
+  const auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
   switch (row.save) {
     case eSave::kLands:
       EXPECT_TRUE(FileBytes(Target(row)) == saved) << "the new file is in place";
@@ -223,6 +234,13 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
       EXPECT_TRUE(Temporaries(row).empty());
       fs::remove(Target(row));
       headless_run::ExpectStopOrder(lines);
+      break;
+    case eSave::kFailsLogStalled:
+      // Once on standard error: the report log takes no line any more.
+      EXPECT_EQ(count(FileBytes(stderrFile), failed), 1) << FileBytes(stderrFile);
+      EXPECT_EQ(count(FileBytes(stderrFile), "; the program ends"), 1) << FileBytes(stderrFile);
+      EXPECT_TRUE(Temporaries(row).empty());
+      fs::remove(Target(row));
       break;
     case eSave::kPastBound:
       EXPECT_NE(FileBytes(stderrFile).find(cut), std::string::npos) << FileBytes(stderrFile);

@@ -4,6 +4,8 @@
 //   HELD_SAVE_FOLDER=DIR  the held save makes DIR/held, then waits until DIR/go is there
 //   HELD_SAVE_WAIT_MS=N   how long the end of the program waits for a save under way
 //   HELD_SAVE_GRACE_MS=N  the grace of a thread that does not stop, and of the program's end
+//   HELD_SAVE_LOG_STALLS  once the held save goes on, no report line is written any more: each waits
+//                         for good, as on a share gone bad
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,8 +17,9 @@
 
 #include "platform/host/game_files.h"
 #include "platform/host/saves_under_way.h"
-#include "platform/services/thread.h"
+#include "platform/services/log.h"
 #include "platform/services/program_end.h"
+#include "platform/services/thread.h"
 
 namespace {
 
@@ -25,12 +28,17 @@ namespace fs = std::filesystem;
 std::string s_Name;
 fs::path s_Folder;
 std::atomic<bool> s_Held{false};
+bool s_LogStalls = false;
 
 void HoldSave(const fs::path& target) {
   if (target.filename() != s_Name || s_Held.exchange(true)) return;
   std::ofstream(s_Folder / "held") << target.string() << "\n";
   std::error_code ec;
   while (!fs::exists(s_Folder / "go", ec)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (s_LogStalls)
+    g_ReportLineHook = [] {
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    };
 }
 
 std::uint32_t Number(const char* text) { return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)); }
@@ -42,6 +50,7 @@ const bool s_Set = [] {
     s_Name = name;
     s_Folder = folder;
     g_BeforeReplacementRename = HoldSave;
+    s_LogStalls = std::getenv("HELD_SAVE_LOG_STALLS") != nullptr;
   }
   if (const char* ms = std::getenv("HELD_SAVE_WAIT_MS")) SetSaveWaitMs(Number(ms));
   if (const char* ms = std::getenv("HELD_SAVE_GRACE_MS")) {
