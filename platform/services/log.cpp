@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/host/bounded_call.h"
 #include "platform/host/game_files.h"
@@ -21,9 +22,8 @@ std::atomic<void (*)()> g_ReportLineHook{nullptr};
 
 namespace {
 
-// One lock for both logs: a line from one thread is never cut into by another's. Timed, for the ends'
-// words, which wait for it only so long.
-std::recursive_timed_mutex s_LogLock;
+// One lock for both logs: a line from one thread is never cut into by another's.
+std::recursive_mutex s_LogLock;
 
 // The ends' lines go before the game's: a thread that writes line after line takes the lock again
 // before a waiting end line has woken, and would keep it from the log until its bound is over.
@@ -33,7 +33,7 @@ int s_EndLinesWaiting = 0;  // guarded by s_EndLinesLock
 
 // The log's lock for a line of the game's, once no end line waits for it (an end line waits within
 // its bound, so neither does this wait longer).
-std::unique_lock<std::recursive_timed_mutex> GameLineLock() {
+std::unique_lock<std::recursive_mutex> GameLineLock() {
   {
     std::unique_lock waiting(s_EndLinesLock);
     s_EndLinesTaken.wait(waiting, [] { return s_EndLinesWaiting == 0; });
@@ -41,13 +41,19 @@ std::unique_lock<std::recursive_timed_mutex> GameLineLock() {
   return std::unique_lock(s_LogLock);
 }
 
-// The log's lock for an end line, until the time given; not owned when it could not be had by then.
-std::unique_lock<std::recursive_timed_mutex> EndLineLock(std::chrono::steady_clock::time_point until) {
+// The log's lock for an end line, until the time given; not owned when it could not be had by then. The
+// game's lines wait meanwhile, so the lock is free soon after the line being written; it is looked at
+// every millisecond.
+std::unique_lock<std::recursive_mutex> EndLineLock(std::chrono::steady_clock::time_point until) {
   {
     std::lock_guard waiting(s_EndLinesLock);
     ++s_EndLinesWaiting;
   }
-  std::unique_lock lock(s_LogLock, until);
+  std::unique_lock lock(s_LogLock, std::try_to_lock);
+  while (!lock && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lock.try_lock();
+  }
   {
     std::lock_guard waiting(s_EndLinesLock);
     --s_EndLinesWaiting;
