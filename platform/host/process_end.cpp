@@ -121,7 +121,8 @@ void cStopSignalWatch::Run() {
     const int ready = poll(fds.data(), fds.size(), -1);
     // A signal that comes while the watch waits interrupts the wait; its byte is read next time.
     if (ready < 0 && (errno == EINTR || errno == ENOMEM)) continue;
-    if (ready < 0 || fds[1].revents != 0) return;
+    // Asked to stop, it still hears the signals that came before: another one ends the program then.
+    if (ready < 0 || (fds[1].revents != 0 && (fds[0].revents & POLLIN) == 0)) return;
     SignalNote note{};
     if (read(s_SignalPipe[0], &note, sizeof note) != sizeof note) continue;
     if (first == 0) {

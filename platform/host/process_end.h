@@ -38,8 +38,8 @@ int StopSignalExitCode(int signal);
 // is not another: a terminal that closes sends SIGHUP twice (the kernel, then the shell). another is
 // meant not to return; the watch stops if it does. How long the close that the first asks for may
 // take is the end's business, not the watch's. A stop signal found ignored at the start (a background
-// job's SIGINT, SIGHUP under nohup) stays ignored; the dispositions found come back at the end. One
-// watch at a time.
+// job's SIGINT, SIGHUP under nohup) stays ignored; the dispositions found come back at the end, and
+// the signals that came before it are still heard then. One watch at a time.
 class cStopSignalWatch {
  public:
   using FirstHandler = std::function<void(int signal)>;

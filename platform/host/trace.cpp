@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/bounded_call.h"
 #include "platform/host/text_codec.h"
 
 namespace {
@@ -72,10 +71,8 @@ void TraceAhead(std::string line) {
   s_AnyAhead = true;
 }
 
-void WriteTraceAhead(std::uint32_t ms) {
+void WriteTraceAhead() {
   if (!s_AnyAhead.load()) return;
-  RunWithin(ms, [] {
-    std::lock_guard lock(s_Lock);
-    WriteAhead();
-  });
+  std::lock_guard lock(s_Lock);
+  WriteAhead();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The platform event trace of headless runs: one line per event (sound, music, box, dialog, file
 // written, scene switch), so tests can follow what the program did. Off until a file is opened.
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,5 +15,5 @@ void Trace(std::string_view line);
 // share gone slow): the line is kept at once, ahead of every line traced after this call, and is
 // written by whichever thread writes to the trace next.
 void TraceAhead(std::string line);
-// Writes the lines kept ahead, waiting for the trace at most ms.
-void WriteTraceAhead(std::uint32_t ms);
+// Writes the lines kept ahead, waiting for the trace (an end runs it within its bound).
+void WriteTraceAhead();

@@ -3,12 +3,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 
-#include "platform/host/bounded_call.h"
 #include "platform/host/game_files.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/text_codec.h"
@@ -191,19 +189,14 @@ void ForgetUnreadableFile(const std::string& path) {
   s_UnreadableTold.erase(path);
 }
 
-bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms) {
-  auto written = std::make_shared<std::atomic<bool>>(false);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  const bool done = RunWithin(ms, [lines = std::move(lines), written, until] {
-    // Another thread's line is written meanwhile; one stuck in its write holds the lock past the bound.
-    const auto lock = EndLineLock(until);
-    if (!lock) return;
-    GameFile file = OpenReportLog();
-    if (!file) return;
-    for (const std::string& line : lines) AppendLine(file.get(), line);
-    *written = true;
-  });
-  return done && written->load();
+bool ReportEndLines(const std::vector<std::string>& lines, std::chrono::steady_clock::time_point until) {
+  // Another thread's line is written meanwhile; one stuck in its write holds the lock past the bound.
+  const auto lock = EndLineLock(until);
+  if (!lock) return false;
+  GameFile file = OpenReportLog();
+  if (!file) return false;
+  for (const std::string& line : lines) AppendLine(file.get(), line);
+  return true;
 }
 
 int ReportLogAndLog(const char* fmt, ...) {

@@ -6,6 +6,7 @@
 // Lines are code page 932 texts and are written as UTF-8 with LF ends (the host's own texts come as
 // UTF-8 through ReportLogUtf8). One lock keeps lines from several threads whole.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,9 +67,10 @@ int ReportSaveFailure(const std::string& path);
 void ReportUnreadableFile(const std::string& path, int openError);
 // A file of the player's own that opened: a later failure to read it is told again.
 void ForgetUnreadableFile(const std::string& path);
-// For the ends of the program, which wait for nothing long: the lines are written only when the report
-// log's lock can be had within ms, and their writing is waited for no longer. True when they were.
-bool ReportLogWithin(std::vector<std::string> lines, std::uint32_t ms);
+// For the ends of the program, on a thread that the end waits for no longer than until: the lines wait
+// for the report log's lock until then (the game's lines give way to them meanwhile), and are written
+// only when they have it. True when they were.
+bool ReportEndLines(const std::vector<std::string>& lines, std::chrono::steady_clock::time_point until);
 
 void LogInit(unsigned enable, const std::string& fileName);
 // The text is written as it stands: it is never taken as a format.

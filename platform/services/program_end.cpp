@@ -121,8 +121,15 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
   // The trace keeps the lines at once, ahead of whatever is traced after them.
   for (const std::string& line : traces)
     if (!line.empty()) TraceAhead(line);
-  if (!lines.empty() && !s_Exiting.load()) ReportLogWithin(lines, kEndWordMs);
-  WriteTraceAhead(kEndWordMs);
+  const bool toLog = !lines.empty() && !s_Exiting.load();
+  if (!toLog && traces.empty()) return;
+  // One helper writes the report lines, then what the trace keeps ahead (a stop signal's line too): a
+  // trace that cannot be written keeps them for whoever writes to it next.
+  const auto until = Clock::now() + std::chrono::milliseconds(kEndWordMs);
+  RunWithin(kEndWordMs, [lines, toLog, until] {
+    if (toLog) ReportEndLines(lines, until);
+    WriteTraceAhead();
+  });
 }
 
 int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {

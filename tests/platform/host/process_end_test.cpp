@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -127,6 +130,34 @@ TEST_F(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(log.Done(), std::vector<std::string>{"close SIGTERM"});
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+// The program ends its watch once the close is done; a signal that came while the watch was still at
+// the first one's close is heard all the same: it ends the program with its own status.
+TEST_F(StopSignalWatchTest, AnotherSignalThatCameBeforeTheWatchsEndIsHeard) {
+  cWatchLog log;
+  std::atomic<bool> closeGoesOn{false};
+  auto first = [&](int signal) {
+    log.First()(signal);
+    while (!closeGoesOn.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  auto watch = std::make_unique<cStopSignalWatch>(first, log.Another(), kAllRepeats);
+  ASSERT_TRUE(watch->Watching());
+  raise(SIGTERM);
+  ASSERT_TRUE(log.WaitFor(1));
+  raise(SIGHUP);
+  std::thread ends([&] { watch.reset(); });
+  // The watch's end has given the signals back, and asks it to stop, while it is still at the close.
+  const auto handler = [] {
+    struct sigaction now {};
+    sigaction(SIGHUP, nullptr, &now);
+    return now.sa_handler;
+  };
+  ASSERT_TRUE(Within(5000, [&] { return handler() == SIG_DFL; }, std::chrono::milliseconds(1)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  closeGoesOn = true;
+  ends.join();
+  EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", "end SIGHUP after SIGTERM"}));
 }
 
 TEST_F(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {

@@ -159,7 +159,9 @@ TEST_F(LogTest, AnEndsLinesWaitWithinTheirBoundForAnotherThreadsLine) {
   });
   constexpr int kEndLines = 50;
   int written = 0;
-  for (int i = 0; i < kEndLines; ++i) written += ReportLogWithin({FormatString("end line %d", i)}, 500);
+  for (int i = 0; i < kEndLines; ++i)
+    written += ReportEndLines({FormatString("end line %d", i)},
+                              std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
   done = true;
   bursts.join();
   g_ReportLineHook = nullptr;
