@@ -121,14 +121,19 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   std::string reportPath = "Report_Game.txt";
   MakeAbsolutePath(reportPath);
   errno = 0;
-  if (!ReportLogOpen(reportPath)) ReportLogUnwritable();
+  // The log at this name may be a running player's: it is emptied only once this start is the one.
+  if (!ReportLogOpenHeld(reportPath)) ReportLogUnwritable();
   ReportLog("App : ver %s", "556");
   WriteSystemReport();
 
   // 4-5: the editor's test play, and one instance.
   g_EditorLaunched = nCmdShow == SW_SHOW ? 1 : 0;
   cInstanceLock instance;
-  if (!AcquireSingleInstance(instance)) return 0;
+  if (!AcquireSingleInstance(instance)) {
+    ReportLogDropHeld();
+    return 0;
+  }
+  ReportLogClaim();
 
   // 6-9: the window, hidden, laid out and centred.
   BindWindowThread();
@@ -175,6 +180,8 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a stream the start left closed is nobody's descriptor.
+  OpenClosedStandardStreams();
   // First, before any thread or SDL starts: SDL leaves a signal that already has a handler alone.
   IgnoreFailedWriteSignals();
   std::unique_ptr<cStopSignalWatch> outsideEnds = WatchOutsideEnds();

@@ -61,6 +61,15 @@ void DrainSignalPipe() {
 
 void EndProcessNow(int code) { _exit(code); }
 
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is this one, as those below it are open.
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) close(null);
+  }
+}
+
 void IgnoreFailedWriteSignals() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
@@ -101,21 +110,23 @@ cStopSignalWatch::cStopSignalWatch(FirstHandler first, AnotherHandler another, s
 }
 
 cStopSignalWatch::~cStopSignalWatch() {
-  if (m_Watching)
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
-      if (s_Previous[i]) sigaction(kStopSignals[i], &*s_Previous[i], nullptr);
   if (m_StopFd >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(m_StopFd, &one, sizeof one);
   }
+  // The thread may still be at a signal's words: until it has ended, another signal must still find
+  // the watch's handler.
   if (m_Thread.joinable()) m_Thread.join();
+  if (m_Watching) {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+      if (s_Previous[i]) sigaction(kStopSignals[i], &*s_Previous[i], nullptr);
+    // One that came after the thread's last look and before its disposition came back.
+    HearWaiting();
+  }
   if (m_StopFd >= 0) close(m_StopFd);
 }
 
 void cStopSignalWatch::Run() {
-  int first = 0;
-  std::int64_t lastArrivedNs = 0;
-  const std::int64_t repeatNs = static_cast<std::int64_t>(m_RepeatMs) * 1000000;
   for (;;) {
     std::array<pollfd, 2> fds{{{s_SignalPipe[0], POLLIN, 0}, {m_StopFd, POLLIN, 0}}};
     const int ready = poll(fds.data(), fds.size(), -1);
@@ -125,18 +136,33 @@ void cStopSignalWatch::Run() {
     if (ready < 0 || (fds[1].revents != 0 && (fds[0].revents & POLLIN) == 0)) return;
     SignalNote note{};
     if (read(s_SignalPipe[0], &note, sizeof note) != sizeof note) continue;
-    if (first == 0) {
-      first = note.signal;
-      lastArrivedNs = note.arrivedNs;
-      m_First(first);
-      continue;
-    }
-    // Two threads may take signals at once and write their notes in either order.
-    if (note.signal == first && std::abs(note.arrivedNs - lastArrivedNs) < repeatNs) {
-      lastArrivedNs = std::max(lastArrivedNs, note.arrivedNs);
-      continue;
-    }
-    m_Another(note.signal, first);
-    return;
+    if (!Hear(note.signal, note.arrivedNs)) return;
   }
+}
+
+bool cStopSignalWatch::Hear(int signal, std::int64_t arrivedNs) {
+  // Only a signal the watch took: whatever else reaches the pipe is no note of its handler's.
+  bool taken = false;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) taken = taken || (kStopSignals[i] == signal && s_Previous[i]);
+  if (!taken) return true;
+  if (m_FirstSignal == 0) {
+    m_FirstSignal = signal;
+    m_LastArrivedNs = arrivedNs;
+    m_First(signal);
+    return true;
+  }
+  // Two threads may take signals at once and write their notes in either order.
+  const std::int64_t repeatNs = static_cast<std::int64_t>(m_RepeatMs) * 1000000;
+  if (signal == m_FirstSignal && std::abs(arrivedNs - m_LastArrivedNs) < repeatNs) {
+    m_LastArrivedNs = std::max(m_LastArrivedNs, arrivedNs);
+    return true;
+  }
+  m_Done = true;
+  m_Another(signal, m_FirstSignal);
+  return false;
+}
+
+void cStopSignalWatch::HearWaiting() {
+  SignalNote note{};
+  while (!m_Done && read(s_SignalPipe[0], &note, sizeof note) == sizeof note) Hear(note.signal, note.arrivedNs);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The process's signals, all set here: the stop signals that come from outside it (SIGTERM, SIGHUP,
 // SIGINT: the session ends, a service manager or a user stops the game), the signals of a failed
-// write, and the end at once for what cannot wait for the orderly close.
+// write, and the end at once for what cannot wait for the orderly close; and the standard streams
+// that a start may find closed.
 #include <signal.h>
 
 #include <array>
@@ -23,6 +24,12 @@
 // first in main. The player starts no other program, so none inherits them.
 void IgnoreFailedWriteSignals();
 
+// A launcher or a service manager may start the program with standard input, output or error
+// closed: the next descriptor opened would take that number, and whatever is written to the stream
+// would land in it. Each one closed is opened on /dev/null. Called first in main, before anything
+// else is opened.
+void OpenClosedStandardStreams();
+
 // The signals that ask the program to close in order.
 inline constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGHUP, SIGINT};
 
@@ -38,8 +45,10 @@ int StopSignalExitCode(int signal);
 // is not another: a terminal that closes sends SIGHUP twice (the kernel, then the shell). another is
 // meant not to return; the watch stops if it does. How long the close that the first asks for may
 // take is the end's business, not the watch's. A stop signal found ignored at the start (a background
-// job's SIGINT, SIGHUP under nohup) stays ignored; the dispositions found come back at the end, and
-// the signals that came before it are still heard then. One watch at a time.
+// job's SIGINT, SIGHUP under nohup) stays ignored. At the watch's end its thread is ended first, and
+// the signals that came before are still heard then; the dispositions found come back only after, so
+// that a signal that comes while the thread still runs a handler is heard too, never taken by its
+// default action. One watch at a time.
 class cStopSignalWatch {
  public:
   using FirstHandler = std::function<void(int signal)>;
@@ -54,10 +63,17 @@ class cStopSignalWatch {
 
  private:
   void Run();
+  // Hears one signal that came at arrivedNs; false once the watch is done (another signal was heard).
+  bool Hear(int signal, std::int64_t arrivedNs);
+  // Hears the signals whose notes wait in the pipe, without waiting for more.
+  void HearWaiting();
 
   FirstHandler m_First;
   AnotherHandler m_Another;
   std::uint32_t m_RepeatMs;
+  int m_FirstSignal = 0;
+  std::int64_t m_LastArrivedNs = 0;
+  bool m_Done = false;
   int m_StopFd = -1;
   bool m_Watching = false;
   std::thread m_Thread;

@@ -68,22 +68,43 @@ std::atomic<unsigned> s_ReportLogOpenings{0};
 // UTF-8 already and go in as they stand.
 enum class LineText { Cp932, Utf8 };
 
-void AppendLine(std::FILE* file, std::string_view text, LineText kind = LineText::Cp932) {
-  if (void (*hook)() = g_ReportLineHook.load()) hook();
+std::string LineBytes(std::string_view text, LineText kind) {
   std::string line = kind == LineText::Cp932 ? Cp932ToUtf8(text) : std::string(text);
   line += '\n';
+  return line;
+}
+
+void AppendLine(std::FILE* file, std::string_view text, LineText kind = LineText::Cp932) {
+  if (void (*hook)() = g_ReportLineHook.load()) hook();
+  const std::string line = LineBytes(text, kind);
   std::fwrite(line.data(), 1, line.size(), file);
 }
+
+// The lines of a start that does not know yet whether the report log is its own, as they go to the
+// file. Guarded by s_LogLock.
+bool s_Holding = false;
+std::vector<std::string> s_Held;
 
 // The report log to append to; null when it does not open or was never made.
 GameFile OpenReportLog() { return g_ReportPath.empty() ? nullptr : OpenGameFileToAppend(g_ReportPath); }
 
+// With the log's lock held: the lines to the report log, or to the lines held; false when the log
+// does not open.
+bool AppendReportLines(const std::vector<std::string>& texts, LineText kind) {
+  if (g_ReportPath.empty()) return false;
+  if (s_Holding) {
+    for (const std::string& text : texts) s_Held.push_back(LineBytes(text, kind));
+    return true;
+  }
+  GameFile file = OpenReportLog();
+  if (!file) return false;
+  for (const std::string& text : texts) AppendLine(file.get(), text, kind);
+  return true;
+}
+
 int AppendReportLine(std::string_view text, LineText kind) {
   const auto lock = GameLineLock();
-  GameFile file = OpenReportLog();
-  if (!file) return 0;
-  AppendLine(file.get(), text, kind);
-  return 1;
+  return AppendReportLines({std::string(text)}, kind) ? 1 : 0;
 }
 
 // A line of the debug log, with the log's lock held.
@@ -102,8 +123,7 @@ int ReportAndLogText(const std::string& text, bool box) {
   int written = 0;
   {
     const auto lock = GameLineLock();
-    if (GameFile file = OpenReportLog()) {
-      AppendLine(file.get(), text);
+    if (AppendReportLines({text}, LineText::Cp932)) {
       LogLocked(text);
       written = 1;
     }
@@ -119,8 +139,45 @@ int ReportLogOpen(const std::string& path) {
   if (path.size() > kPathBufferSize - 1) return 0;
   if (!OpenGameFile(path, "wb")) return 0;
   g_ReportPath = path;
+  s_Holding = false;
+  s_Held.clear();
   s_ReportLogOpenings.fetch_add(1);
   return 1;
+}
+
+int ReportLogOpenHeld(const std::string& path) {
+  const auto lock = GameLineLock();
+  if (path.size() > kPathBufferSize - 1) return 0;
+  GameFile file = OpenGameFileToAppend(path);
+  if (!file) file = OpenGameFile(path, "ab");
+  if (!file) return 0;
+  g_ReportPath = path;
+  s_Holding = true;
+  s_Held.clear();
+  s_ReportLogOpenings.fetch_add(1);
+  return 1;
+}
+
+void ReportLogClaim() {
+  const auto lock = GameLineLock();
+  if (!s_Holding) return;
+  s_Holding = false;
+  std::vector<std::string> held;
+  held.swap(s_Held);
+  if (g_ReportPath.empty()) return;
+  GameFile file = OpenGameFile(g_ReportPath, "wb");
+  if (!file) return;
+  for (const std::string& line : held) {
+    if (void (*hook)() = g_ReportLineHook.load()) hook();
+    std::fwrite(line.data(), 1, line.size(), file.get());
+  }
+}
+
+void ReportLogDropHeld() {
+  const auto lock = GameLineLock();
+  s_Holding = false;
+  s_Held.clear();
+  g_ReportPath.clear();
 }
 
 bool cReportOnce::First() {
@@ -192,11 +249,7 @@ void ForgetUnreadableFile(const std::string& path) {
 bool ReportEndLines(const std::vector<std::string>& lines, std::chrono::steady_clock::time_point until) {
   // Another thread's line is written meanwhile; one stuck in its write holds the lock past the bound.
   const auto lock = EndLineLock(until);
-  if (!lock) return false;
-  GameFile file = OpenReportLog();
-  if (!file) return false;
-  for (const std::string& line : lines) AppendLine(file.get(), line);
-  return true;
+  return lock && AppendReportLines(lines, LineText::Cp932);
 }
 
 int ReportLogAndLog(const char* fmt, ...) {

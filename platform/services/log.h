@@ -28,6 +28,14 @@ constexpr int kLineBufferSize = 1024;
 
 // Creates or empties the report log; 1 and the path kept, or 0 when it cannot be created.
 int ReportLogOpen(const std::string& path);
+// The report log of a start that does not hold the one-instance lock yet: the file at path may be the
+// log of a player that runs, so it is made when missing but not emptied, and the lines written until
+// ReportLogClaim or ReportLogDropHeld are held. 1 and the path kept, or 0 when it cannot be written.
+int ReportLogOpenHeld(const std::string& path);
+// The start is the one instance: the log is emptied and the lines held are written to it.
+void ReportLogClaim();
+// The start is refused: the lines held are dropped, and the log is left as the running player writes it.
+void ReportLogDropHeld();
 // Appends one formatted line; 0 (and nothing written) when the file does not open.
 int ReportLog(const char* fmt, ...) PLAYER_PRINTF(1, 2);
 // One line (cut to the 1024-byte line buffer) to the report log and to the debug log.

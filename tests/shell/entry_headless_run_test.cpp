@@ -3,7 +3,9 @@
 // a loss of focus, Esc from the input script, and a stop signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -77,14 +79,52 @@ TEST_F(HeadlessRunTest, ASecondCopyShowsItsBoxAndLeavesTheFirstRunning) {
   ASSERT_TRUE(Within(first.Work(20000), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
                      std::chrono::milliseconds(2)));
   ASSERT_TRUE(first.Signal(SIGSTOP));
+  const std::vector<std::string> firstLog = Lines(Game() / "Report_Game.txt");
+  ASSERT_GE(Find(firstLog, "App : ver 556"), 0);
 
   EXPECT_EQ(Run({"--headless", "--trace", Trace("second.txt")}), 0);
   EXPECT_EQ(Count(Lines(Trace("second.txt")), "box 二重起動: 既に起動しています -> 1"), 1);
   EXPECT_FALSE(first.Poll().has_value()) << "the first copy still runs";
+  // The report log is the first copy's: the second neither empties it nor writes to it.
+  EXPECT_EQ(Lines(Game() / "Report_Game.txt"), firstLog);
 
   ASSERT_TRUE(first.Signal(SIGCONT));
   EXPECT_EQ(first.Wait(), 0);
   ExpectStopOrder(Lines(Trace("first.txt")));
+  const std::vector<std::string> log = Lines(Game() / "Report_Game.txt");
+  ASSERT_GE(log.size(), firstLog.size());
+  EXPECT_TRUE(std::equal(firstLog.begin(), firstLog.end(), log.begin())) << "the first copy's lines stay";
+}
+
+// A launcher or a service manager may start the player with its standard streams closed. Each is
+// nobody's descriptor then: what the player writes to standard error (here the words of a report log
+// that cannot be written) is no stop signal, and the run plays its frames and closes in order.
+TEST_F(HeadlessRunTest, AStartWithItsStandardStreamsClosedPlaysAsAnyOther) {
+  UseSampleGame();
+  fs::remove(Game() / "Report_Game.txt");
+  fs::create_directory(Game() / "Report_Game.txt");
+  struct Case {
+    const char* name;
+    std::vector<int> closed;
+  };
+  const Case cases[] = {
+      {"output and error", {STDOUT_FILENO, STDERR_FILENO}},
+      {"input, output and error", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
+      {"input", {STDIN_FILENO}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string trace = Trace((std::string(c.name) + ".txt").c_str());
+    cPlayerProcess player(Game(), {"--headless", "--frames", "30", "--trace", trace}, Env(), {}, {}, false, [&c] {
+      for (const int fd : c.closed) close(fd);
+    });
+    ASSERT_TRUE(player.Started());
+    EXPECT_EQ(player.Wait(), 0);
+    const std::vector<std::string> lines = Lines(trace);
+    EXPECT_GE(Find(lines, "frames 30 done"), 0);
+    for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("signal")) << line;
+    ExpectStopOrder(lines);
+  }
 }
 
 TEST_F(HeadlessRunTest, LosingTheFocusStopsFramesAndRegainingItGoesOnWithoutANewStart) {

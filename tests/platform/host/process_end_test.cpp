@@ -132,32 +132,43 @@ TEST_F(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
-// The program ends its watch once the close is done; a signal that came while the watch was still at
-// the first one's close is heard all the same: it ends the program with its own status.
-TEST_F(StopSignalWatchTest, AnotherSignalThatCameBeforeTheWatchsEndIsHeard) {
-  cWatchLog log;
-  std::atomic<bool> closeGoesOn{false};
-  auto first = [&](int signal) {
-    log.First()(signal);
-    while (!closeGoesOn.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
-  auto watch = std::make_unique<cStopSignalWatch>(first, log.Another(), kAllRepeats);
-  ASSERT_TRUE(watch->Watching());
-  raise(SIGTERM);
-  ASSERT_TRUE(log.WaitFor(1));
-  raise(SIGHUP);
-  std::thread ends([&] { watch.reset(); });
-  // The watch's end has given the signals back, and asks it to stop, while it is still at the close.
-  const auto handler = [] {
+// The program ends its watch once the close is done, while the watch may still be at the first
+// signal's words. A signal that comes then, before or during the watch's end, is heard: it ends the
+// program with its own status, never by its default action (which would end this test program).
+TEST_F(StopSignalWatchTest, AnotherSignalThatComesBeforeTheWatchHasEndedIsHeard) {
+  const auto handler = [](int signal) {
     struct sigaction now {};
-    sigaction(SIGHUP, nullptr, &now);
+    sigaction(signal, nullptr, &now);
     return now.sa_handler;
   };
-  ASSERT_TRUE(Within(5000, [&] { return handler() == SIG_DFL; }, std::chrono::milliseconds(1)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  closeGoesOn = true;
-  ends.join();
-  EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", "end SIGHUP after SIGTERM"}));
+  for (const bool beforeTheEnd : {true, false}) {
+    SCOPED_TRACE(beforeTheEnd ? "the second signal before the watch's end" : "the second signal during it");
+    cWatchLog log;
+    std::atomic<bool> closeGoesOn{false};
+    auto first = [&](int signal) {
+      log.First()(signal);
+      while (!closeGoesOn.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    auto watch = std::make_unique<cStopSignalWatch>(first, log.Another(), kAllRepeats);
+    ASSERT_TRUE(watch->Watching());
+    raise(SIGTERM);
+    ASSERT_TRUE(log.WaitFor(1));
+    if (beforeTheEnd) raise(SIGHUP);
+    std::atomic<bool> ending{false};
+    std::thread ends([&] {
+      ending = true;
+      watch.reset();
+    });
+    ASSERT_TRUE(Within(5000, [&] { return ending.load(); }, std::chrono::milliseconds(1)));
+    // The watch's end has begun; its thread is still at the close, and the signals are still its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(handler(SIGHUP), SIG_DFL);
+    if (!beforeTheEnd && handler(SIGHUP) != SIG_DFL) raise(SIGHUP);
+    closeGoesOn = true;
+    ends.join();
+    EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", "end SIGHUP after SIGTERM"}));
+    EXPECT_EQ(handler(SIGHUP), SIG_DFL) << "the disposition found is back";
+  }
 }
 
 TEST_F(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {
