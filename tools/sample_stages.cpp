@@ -39,9 +39,11 @@ constexpr std::int32_t kOverlayRed = 0;
 constexpr std::int32_t kOverlayYellow = 2;
 // The frames a hero is safe from the one who hit him. A walker (16 dots wide, 0.8 dots a frame)
 // overlaps a hero who stands in its way (16 dots) for at most 40 frames as it walks through him, and
-// up to 80 when it turns on him at a wall or a ledge: two seconds outlast either, so its pass costs
-// him 1 HP, and another enemy still hurts him at once.
-constexpr std::int32_t kHeroProtectionFrames = 120;
+// up to 80 when it turns on him at a wall or a ledge; one that walks through him and turns a cell or
+// two behind him is back on him 120 to 200 frames after its first touch. With three seconds its
+// pass costs him 1 HP and a return costs him no more before they are over: a hero who stands in a
+// walker's path loses at most 1 HP in three seconds, and another enemy still hurts him at once.
+constexpr std::int32_t kHeroProtectionFrames = 180;
 
 struct StagePlan {
   const char* path;
@@ -163,6 +165,8 @@ const std::vector<StagePlan>& Plans() {
   static const std::vector<StagePlan> plans = {
       // The first stage starts gently: the welcome sign stands far enough from the screen's edge
       // for its window to show whole, and a stone keeps the first walker from the hero reading it.
+      // A second stone parts the two walkers' paths: a character off the screen waits, and two on
+      // one path would come to rest on one spot past its edge while he reads, then walk on as one.
       {kStageMeadow, 0, "1-1 はらっぱ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                        W     ",
@@ -175,7 +179,7 @@ const std::vector<StagePlan>& Plans() {
            "                        W     ",
            "                        W     ",
            "     I          w       W     ",
-           " H     Se   f    e   w gW w f ",
+           " H     Se   f S  e   w gW w f ",
            "##############################",
            "==============================",
            "==============================",

@@ -34,6 +34,7 @@
 #include "project/system_data.h"
 #include "project/world_map.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/walker_paths.h"
 #include "tools/sample_game.h"
 #include "tools/sample_parts.h"
 #include "tools/sample_records.h"
@@ -447,10 +448,9 @@ TEST_F(SampleGameTest, NoWalkerStartsOverSpikes) {
   EXPECT_EQ(NewReportLines(), "");
 }
 
-// The meadow's second half: its two walkers pace paths of their own (a walker turns at walls, at
-// ledges and at another walker) at least a running jump apart, so a hero who hops the first never
-// comes down on the second. The sample's hero runs 4.5 dots a frame and a full jump keeps him 53
-// frames in the air: about 240 dots.
+// The meadow's second half: its two walkers pace paths of their own at least a running jump apart,
+// so a hero who hops the first never comes down on the second. The sample's hero runs 4.5 dots a
+// frame and a full jump keeps him 53 frames in the air: about 240 dots.
 TEST_F(SampleGameTest, TheMeadowsSecondHalfKeepsItsWalkersARunningJumpApart) {
   cDatabase database;
   cCommonPalette palette;
@@ -459,25 +459,40 @@ TEST_F(SampleGameTest, TheMeadowsSecondHalfKeepsItsWalkersARunningJumpApart) {
   cStageData stage;
   cPaletteBinding binding(LoadContext().stagePalette, stage.View());
   ASSERT_EQ(stage.LoadFile(kStageMeadowTwo), 1);
-  std::set<std::pair<int, int>> solid;
-  for (const cBlock& block : stage.m_PlacedBlocks)
-    if (block.m_Solid != kSolidNone) solid.insert({block.m_PosX, block.m_PosY});
-  const auto walkable = [&](int x, int y) { return solid.count({x, y}) == 0 && solid.count({x, y + 1}) == 1; };
-  // Each walker's path: the cells it can walk from where it starts, first column and last.
-  std::vector<std::pair<int, int>> paths;
-  for (const cCharaDef& chara : stage.m_PlacedCharas) {
-    if (chara.m_InheritIndex != kCharaWalkerDef) continue;
-    const int y = chara.m_PosY;
-    int first = chara.m_PosX, last = chara.m_PosX;
-    while (walkable(first - 1, y)) --first;
-    while (walkable(last + 1, y)) ++last;
-    paths.push_back({first, last});
-  }
+  const std::vector<cWalkerPath> paths = WalkerPaths(stage);
   ASSERT_EQ(paths.size(), 2u);
-  std::sort(paths.begin(), paths.end());
   constexpr int kRunningJumpDots = 240;
-  EXPECT_GE((paths[1].first - paths[0].second - 1) * 32, kRunningJumpDots)
-      << "paths " << paths[0].first << "-" << paths[0].second << " and " << paths[1].first << "-" << paths[1].second;
+  EXPECT_GE((paths[1].first - paths[0].last - 1) * 32, kRunningJumpDots)
+      << "paths " << paths[0].first << "-" << paths[0].last << " and " << paths[1].first << "-" << paths[1].last;
+  EXPECT_EQ(NewReportLines(), "");
+}
+
+// Off the screen a character waits: two walkers whose paths share a cell may come to rest there one
+// on top of the other while the hero stays behind, and walk on as one whose pass takes 2 HP. On the
+// stages a newcomer plays, the story's and the challenges', every walker keeps to a path of its own.
+TEST_F(SampleGameTest, NoTwoWalkersOfTheStoryOrTheChallengesShareACell) {
+  cDatabase database;
+  cCommonPalette palette;
+  LoadDatabaseAndPalette(database, palette);
+  if (HasFatalFailure()) return;
+  int walkers = 0;
+  for (const std::string& name :
+       {std::string(kStageMeadow), std::string(kStageMeadowTwo), std::string(kStageHills), std::string(kStageCastle),
+        ChallengeStageName(0), ChallengeStageName(1), ChallengeStageName(2)}) {
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(name.c_str()), 1) << name;
+    const std::vector<cWalkerPath> paths = WalkerPaths(stage);
+    walkers += static_cast<int>(paths.size());
+    for (std::size_t i = 1; i < paths.size(); ++i) {
+      const cWalkerPath& a = paths[i - 1];
+      const cWalkerPath& b = paths[i];
+      EXPECT_TRUE(a.row != b.row || a.last < b.first)
+          << name << ": the walkers at columns " << a.column << " and " << b.column << " share row " << a.row
+          << " from column " << b.first << " to " << std::min(a.last, b.last);
+    }
+  }
+  EXPECT_GE(walkers, 10);
   EXPECT_EQ(NewReportLines(), "");
 }
 
