@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-// Runs work on a thread of its own and waits for it at most ms: true when it was done by then. Work
-// not done by then is left to finish by itself, or never: it must own what it uses. False at once
-// when no thread can be had.
+enum class eBoundedRun {
+  kDone,      // all of it was done within the bound
+  kLate,      // some of it was not done by then: it is left to finish by itself
+  kNoThread,  // a thread could not be had: what had none was never run
+};
+
+// Runs each work on a thread of its own, side by side, and waits for them all at most ms from now.
+// Work not done by then is left to finish by itself, or never: it must own what it uses.
+eBoundedRun RunEachWithin(std::uint32_t ms, std::vector<std::function<void()>> works);
+// One work: true when it was done within ms. False at once when no thread can be had.
 bool RunWithin(std::uint32_t ms, std::function<void()> work);
 
 // Writes text to standard error, past stdio (a stream locked by a stuck thread would hold the write),

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -123,13 +124,15 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
     if (!line.empty()) TraceAhead(line);
   const bool toLog = !lines.empty() && !s_Exiting.load();
   if (!toLog && traces.empty()) return;
-  // One helper writes the report lines, then what the trace keeps ahead (a stop signal's line too): a
-  // trace that cannot be written keeps them for whoever writes to it next.
+  // The report lines and what the trace keeps ahead (a stop signal's line too) are written side by
+  // side, each by a helper of its own within the word's bound: a report log held by a stuck writer
+  // leaves the trace its whole bound. A trace that cannot be written keeps its lines for whoever
+  // writes to it next.
   const auto until = Clock::now() + std::chrono::milliseconds(kEndWordMs);
-  RunWithin(kEndWordMs, [lines, toLog, until] {
-    if (toLog) ReportEndLines(lines, until);
-    WriteTraceAhead();
-  });
+  std::vector<std::function<void()>> words;
+  if (toLog) words.push_back([lines, until] { ReportEndLines(lines, until); });
+  words.push_back([] { WriteTraceAhead(); });
+  RunEachWithin(kEndWordMs, std::move(words));
 }
 
 int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {

@@ -20,6 +20,7 @@
 
 #include "platform/host/display_loss.h"
 #include "platform/host/saves_under_way.h"
+#include "platform/host/trace.h"
 #include "platform/services/log.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/work_bound.h"
@@ -83,6 +84,7 @@ struct sRow {
   int boundMs;
   std::vector<std::string> said;  // on standard error and in the report log, each once
   bool logHeld = false;           // the report log cannot be had: the words are on standard error only
+  std::vector<std::string> traced = {};  // in the trace (the row opens it), each once
 };
 
 const sRow kRows[] = {
@@ -140,8 +142,10 @@ const sRow kRows[] = {
      0,
      {"Window : the display connection is lost; the end waits for the save of user_data\\Option.dat",
       "Window : the display connection is lost; the end waited "}},
+    // The trace has a bound of its own: what the report log takes of its bound is not the trace's.
     {"a signal while a report line never ends",
      [] {
+       OpenTrace("trace.txt");
        g_ReportLineHook = [] { Forever(); };
        std::thread([] { ReportLog("a line on a share gone"); }).detach();
        std::this_thread::sleep_for(50ms);
@@ -151,7 +155,20 @@ const sRow kRows[] = {
      StopSignalExitCode(SIGTERM),
      kGraceMs,
      {"App : SIGTERM not answered within 300 ms; the program ends"},
-     true},
+     true,
+     {"signal SIGTERM ends the program"}},
+    {"a signal while the end's own report line never ends",
+     [] {
+       OpenTrace("trace.txt");
+       g_ReportLineHook = [] { Forever(); };
+       BeginSignalEnd(SIGTERM);
+       Forever();
+     },
+     StopSignalExitCode(SIGTERM),
+     kGraceMs,
+     {"App : SIGTERM not answered within 300 ms; the program ends"},
+     true,
+     {"signal SIGTERM ends the program"}},
     // The one that the end waited for last is named, and said to be waited for.
     {"a save that lands during the wait, then a later one past its bound",
      [] {
@@ -258,6 +275,10 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
         EXPECT_EQ(Count(stderrText, words), 1) << words << "\n" << stderrText;
       }
       EXPECT_EQ(Count(report, words), row.logHeld ? 0 : 1) << words << "\n" << report;
+    }
+    if (!row.traced.empty()) {
+      const std::string trace = ReadHostFile("trace.txt");
+      for (const std::string& words : row.traced) EXPECT_EQ(Count(trace, words), 1) << words << "\n" << trace;
     }
   }
 }
