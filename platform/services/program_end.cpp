@@ -98,10 +98,14 @@ std::string FailedText(const std::string& gamePath) {
 }
 
 // The files whose failed save has been told, so that its words come once whoever finds it first: the
-// saving thread or the end. The lock is held only over the set.
+// saving thread or the end. The saving thread holds the lock over its claim and its words, which are
+// bounded: an end that looks meanwhile waits for them, rather than take them for said and end the
+// process before they are.
 std::mutex s_ToldLock;
 std::set<std::string> s_ToldFailed;  // guarded by s_ToldLock
+std::atomic<void (*)()> s_TellHook{nullptr};
 
+// The end's claim: it says the words itself when it is the first.
 bool FirstToTell(const std::string& gamePath) {
   std::lock_guard lock(s_ToldLock);
   return s_ToldFailed.insert(gamePath).second;
@@ -286,7 +290,10 @@ void EndOnAnotherSignal(int signal, int first) {
 void NoteSaveFailure(const std::string& path) {
   if (!s_Begun.load()) return;
   s_SaveFailed = true;
-  if (FirstToTell(path)) Say({FailedText(path)}, {}, true);
+  std::lock_guard lock(s_ToldLock);
+  if (!s_ToldFailed.insert(path).second) return;
+  if (void (*hook)() = s_TellHook.load()) hook();
+  Say({FailedText(path)}, {}, true);
 }
 
 int OrderlyEndStatus(int code) {
@@ -297,6 +304,8 @@ int OrderlyEndStatus(int code) {
 
 void SetEndGraceMs(std::uint32_t ms) { s_GraceMs = ms; }
 
+void SetSaveFailureTellHook(void (*hook)()) { s_TellHook = hook; }
+
 void ResetProgramEnd() {
   s_Begun = false;
   s_Exiting = false;
@@ -305,6 +314,7 @@ void ResetProgramEnd() {
   s_GraceEndNs = 0;
   s_Step = nullptr;
   s_SaveFailed = false;
+  s_TellHook = nullptr;
   {
     std::lock_guard lock(s_ToldLock);
     s_ToldFailed.clear();

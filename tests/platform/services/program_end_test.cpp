@@ -202,6 +202,35 @@ const sRow kRows[] = {
      kGraceMs,
      {kFailedWords, "App : the close did not end within 300 ms; the program ends"},
      true},
+    // A failure that the list of saves never sees (a slot that the list does not hold): its thread
+    // marks it and tells it before its own report line, which never ends here.
+    {"a save failure that the list never sees, its report line never ending",
+     [] {
+       g_ReportLineHook = [] { Forever(); };
+       BeginCloseEnd();
+       std::thread([] { ReportSaveFailure(kSave); }).detach();
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     {kFailedWords, "App : the close did not end within 300 ms; the program ends"},
+     true},
+    // The end comes while the saving thread has claimed the failure's words and not yet said them:
+    // they are said all the same, once, before the process ends.
+    {"a save failure whose thread is held between its claim and its words",
+     [] {
+       SetSaveFailureTellHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs + 700)); });
+       BeginCloseEnd();
+       {
+         cSaveUnderWay save(kSave);
+         save.Failed();
+       }
+       ReportSaveFailure(kSave);
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     {kFailedWords, "App : the close did not end within 300 ms; the program ends"}},
     // Its thread never comes to tell it: the end finds the failure marked as the save left the list.
     {"a save that failed and whose thread never tells it",
      [] {
