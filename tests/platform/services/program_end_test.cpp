@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -62,6 +63,16 @@ void HoldSave(const std::string& until, const std::string& path = kSave) {
 [[noreturn]] void Forever() {
   for (;;) std::this_thread::sleep_for(1h);
 }
+
+// The exit held in the static destructors, after those of the program's own statics (made before
+// them, this one goes after them), when a test asks for it: the end's watch ends the process there.
+std::atomic<bool> s_HoldTheExit{false};
+struct sExitHold {
+  ~sExitHold() {
+    if (s_HoldTheExit.load()) Forever();
+  }
+};
+sExitHold s_ExitHold __attribute__((init_priority(102)));
 
 // Standard error as a pipe that is full and that nobody reads.
 void StderrNobodyReads() {
@@ -310,6 +321,25 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
       for (const std::string& words : row.traced) EXPECT_EQ(Count(trace, words), 1) << words << "\n" << trace;
     }
   }
+}
+
+// An end past its bound after main has returned comes during the static destructors: the lines that
+// the trace keeps ahead are still there then (they used to be freed with the other statics), and
+// its own line joins them.
+TEST_F(ProgramEndTest, AnEndDuringTheStaticDestructorsWritesTheLinesTheTraceKept) {
+  EXPECT_EXIT(
+      {
+        OpenTrace("trace.txt");
+        TraceAhead("a line kept ahead");
+        SetEndGraceMs(kGraceMs);
+        StartEndWatch();
+        s_HoldTheExit = true;
+        BeginProgramExit();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kStuckThreadExitCode), "");
+  const std::string trace = ReadHostFile("trace.txt");
+  EXPECT_EQ(trace, "a line kept ahead\nthe end is over its bound\n");
 }
 
 // The end waits for a save under way when its grace is over, and has its grace again from the save's
