@@ -296,6 +296,12 @@ void NoteSaveFailure(const std::string& path) {
   Say({FailedText(path)}, {}, true);
 }
 
+bool SayInEnd(const std::string& line) {
+  if (!s_Begun.load()) return false;
+  Say({line}, {}, true);
+  return true;
+}
+
 int OrderlyEndStatus(int code) {
   if (code != 0 || !AnySaveFailed()) return code;
   const int signal = s_FirstSignal.load();
