@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+std::atomic<bool> g_RefuseBoundedThreads{false};
+
 namespace {
 
 // What the waiter and the workers share; the last of them to let go frees it.
@@ -32,6 +34,7 @@ eBoundedRun RunEachWithin(std::uint32_t ms, std::vector<std::function<void()>> w
       ++calls->running;
     }
     try {
+      if (g_RefuseBoundedThreads.load()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       std::thread([calls, work = std::move(work)] {
         work();
         {

@@ -2,6 +2,7 @@
 // Work that may block on what the program does not control (a file on a share gone slow, a pipe whose
 // reader stopped reading, a lock that a stuck thread holds), for the ends of the program, which must
 // not wait for it for good.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,3 +23,6 @@ bool RunWithin(std::uint32_t ms, std::function<void()> work);
 // Writes text to standard error, past stdio (a stream locked by a stuck thread would hold the write),
 // within ms: true when it was all written by then.
 bool WriteStandardErrorWithin(std::string text, std::uint32_t ms);
+
+// Tests: while set, no thread is had for a bounded call, as on a system out of threads.
+extern std::atomic<bool> g_RefuseBoundedThreads;
