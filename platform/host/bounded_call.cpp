@@ -34,7 +34,8 @@ eBoundedRun RunEachWithin(std::uint32_t ms, std::vector<std::function<void()>> w
       ++calls->running;
     }
     try {
-      if (g_RefuseBoundedThreads.load()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      if (g_RefuseBoundedThreads.load())
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       std::thread([calls, work = std::move(work)] {
         work();
         {

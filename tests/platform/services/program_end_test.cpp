@@ -95,7 +95,8 @@ struct sRow {
   int boundMs;
   std::vector<std::string> said;  // on standard error and in the report log, each once
   bool logHeld = false;           // the report log cannot be had: the words are on standard error only
-  std::vector<std::string> traced = {};  // in the trace (the row opens it), each once
+  // In the trace, which the row opens, each once.
+  std::vector<std::string> traced = {};
 };
 
 const sRow kRows[] = {
