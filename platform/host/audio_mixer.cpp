@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -208,10 +209,15 @@ struct sOpenCall {
 };
 
 // Opens the SDL device within kAudioOpenLimit and starts it. False when it does not open, or not in
-// time: the open is then left behind, and SDL's audio with it until it has returned.
+// time: the open is then left behind, and SDL's audio with it until it has returned. An open that
+// had no thread to run on never touched SDL's audio: it is a plain failure, and leaves nothing.
 bool OpenSdlLocked() {
   auto call = std::make_shared<sOpenCall>();
-  RunWithin(static_cast<std::uint32_t>(kAudioOpenLimit.count()), [call] { call->Run(); });
+  const auto limit = static_cast<std::uint32_t>(kAudioOpenLimit.count());
+  if (RunEachWithin(limit, {[call] { call->Run(); }}) == eBoundedRun::kNoThread) {
+    s_Error = "no thread could be started to open the audio device";
+    return false;
+  }
   std::lock_guard hold(call->lock);
   if (!call->returned) {
     call->late = true;

@@ -11,33 +11,55 @@
 #include <system_error>
 #include <thread>
 
+std::atomic<bool> g_RefuseBoundedThreads{false};
+
 namespace {
 
-// What the waiter and the worker share; the last of the two to let go frees it.
-struct sCall {
+// What the waiter and the workers share; the last of them to let go frees it.
+struct sCalls {
   std::mutex lock;
   std::condition_variable done;
-  bool finished = false;
+  std::size_t running = 0;  // guarded by lock
 };
 
 }  // namespace
 
-bool RunWithin(std::uint32_t ms, std::function<void()> work) {
-  auto call = std::make_shared<sCall>();
-  try {
-    std::thread([call, work = std::move(work)] {
-      work();
-      {
-        std::lock_guard lock(call->lock);
-        call->finished = true;
-      }
-      call->done.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return false;
+eBoundedRun RunEachWithin(std::uint32_t ms, std::vector<std::function<void()>> works) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto calls = std::make_shared<sCalls>();
+  bool noThread = false;
+  for (std::function<void()>& work : works) {
+    {
+      std::lock_guard lock(calls->lock);
+      ++calls->running;
+    }
+    try {
+      if (g_RefuseBoundedThreads.load())
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      std::thread([calls, work = std::move(work)] {
+        work();
+        {
+          std::lock_guard lock(calls->lock);
+          --calls->running;
+        }
+        calls->done.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      std::lock_guard lock(calls->lock);
+      --calls->running;
+      noThread = true;
+    }
   }
-  std::unique_lock lock(call->lock);
-  return call->done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return call->finished; });
+  std::unique_lock lock(calls->lock);
+  const bool done = calls->done.wait_until(lock, until, [&] { return calls->running == 0; });
+  if (noThread) return eBoundedRun::kNoThread;
+  return done ? eBoundedRun::kDone : eBoundedRun::kLate;
+}
+
+bool RunWithin(std::uint32_t ms, std::function<void()> work) {
+  std::vector<std::function<void()>> works;
+  works.push_back(std::move(work));
+  return RunEachWithin(ms, std::move(works)) == eBoundedRun::kDone;
 }
 
 bool WriteStandardErrorWithin(std::string text, std::uint32_t ms) {

@@ -621,7 +621,8 @@ bool cGameFileReplacement::Commit() {
   if (const ReplacementHook hook = g_BeforeReplacementLockClose.load()) hook(m_Target);
   close(m_Lock);
   m_Lock = -1;
-  return committed && SyncFolder(m_Target.parent_path());
+  m_FolderFlushed = committed && SyncFolder(m_Target.parent_path());
+  return committed;
 }
 
 std::optional<GameFileInfo> StatGameFile(std::string_view path) {

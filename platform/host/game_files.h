@@ -106,12 +106,14 @@ class cGameFileReplacement {
 
   // The temporary file; null when it could not be made.
   std::FILE* File() const { return m_File.get(); }
-  // Flushes the file to the disk, closes it and renames it over the target: true when all of it
-  // worked. When any write to the file, the flush or the close failed, the temporary file is removed
-  // and the target is as it was; so too when the temporary name no longer names the file written
-  // (what was put there instead stays). False too when the folder could not be flushed after the
-  // rename: the new file is in place, but may not survive a power cut.
+  // Flushes the file to the disk, closes it and renames it over the target: true when the new file
+  // is in place. When any write to the file, the flush or the close failed, the temporary file is
+  // removed and the target is as it was; so too when the temporary name no longer names the file
+  // written (what was put there instead stays).
   bool Commit();
+  // After a Commit that put the file in place: false when its folder could not be flushed after the
+  // rename. The new file is in place, but may not survive a power cut.
+  bool FolderFlushed() const { return m_FolderFlushed; }
 
  private:
   GameFile m_File;
@@ -120,6 +122,7 @@ class cGameFileReplacement {
   std::filesystem::path m_Temporary;
   std::filesystem::path m_Target;
   std::optional<cSaveUnderWay> m_Save;
+  bool m_FolderFlushed = false;
 };
 
 // Run by Commit, when set, after the file reached the disk and before its rename, with the target's

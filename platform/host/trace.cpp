@@ -16,8 +16,13 @@ std::atomic<bool> s_Open{false};
 
 // The lines kept ahead: their lock is held only to move lines in and out, never across a write.
 std::mutex s_AheadLock;
-std::vector<std::string> s_Ahead;  // guarded by s_AheadLock
 std::atomic<bool> s_AnyAhead{false};
+// Guarded by s_AheadLock. Never destroyed: an end past its bound keeps its line here after the
+// static destructors have run.
+std::vector<std::string>& Ahead() {
+  static auto* ahead = new std::vector<std::string>;
+  return *ahead;
+}
 
 // s_Lock held.
 void WriteLine(std::string_view line) {
@@ -33,7 +38,7 @@ void WriteAhead() {
   std::vector<std::string> lines;
   {
     std::lock_guard ahead(s_AheadLock);
-    lines.swap(s_Ahead);
+    lines.swap(Ahead());
     s_AnyAhead = false;
   }
   if (s_File)
@@ -67,7 +72,7 @@ void Trace(std::string_view line) {
 void TraceAhead(std::string line) {
   if (!s_Open.load()) return;
   std::lock_guard ahead(s_AheadLock);
-  s_Ahead.push_back(std::move(line));
+  Ahead().push_back(std::move(line));
   s_AnyAhead = true;
 }
 

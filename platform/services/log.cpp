@@ -214,6 +214,15 @@ int ReportSaveFailure(const std::string& path) {
   return ReportLogText(SaveFailureText(path));
 }
 
+int ReportSaveNotFlushed(const std::string& path) {
+  const std::string text = FormatString(
+      "Save : %s was saved, but its folder could not be flushed to the disk: the new file may not survive a power "
+      "cut",
+      path.c_str());
+  if (SayInEnd(text)) return 1;
+  return ReportLogText(text);
+}
+
 namespace {
 
 // The files told unreadable since the report log was last opened (the opening in s_UnreadableLog),

@@ -67,6 +67,10 @@ class cReportOnce {
 // that fails after the program's end began is told as not saved (program_end.h).
 std::string SaveFailureText(const std::string& path);
 int ReportSaveFailure(const std::string& path);
+// A save of the player's that put its file in place, but whose folder could not be flushed to the
+// disk after: no failure (no box, and the end's status stays), but the report log says that the new
+// file may not survive a power cut, and so does standard error once the program's end began.
+int ReportSaveNotFlushed(const std::string& path);
 // A file of the player's own that is there but cannot be read (another user's private file on a
 // shared folder, one left by a run as root) is taken as absent, as a missing one is; this says so in
 // the report log, with its path and the reason, given the errno of the open that failed. Nothing for

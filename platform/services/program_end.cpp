@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -97,10 +98,14 @@ std::string FailedText(const std::string& gamePath) {
 }
 
 // The files whose failed save has been told, so that its words come once whoever finds it first: the
-// saving thread or the end. The lock is held only over the set.
+// saving thread or the end. The saving thread holds the lock over its claim and its words, which are
+// bounded: an end that looks meanwhile waits for them, rather than take them for said and end the
+// process before they are.
 std::mutex s_ToldLock;
 std::set<std::string> s_ToldFailed;  // guarded by s_ToldLock
+std::atomic<void (*)()> s_TellHook{nullptr};
 
+// The end's claim: it says the words itself when it is the first.
 bool FirstToTell(const std::string& gamePath) {
   std::lock_guard lock(s_ToldLock);
   return s_ToldFailed.insert(gamePath).second;
@@ -123,13 +128,15 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
     if (!line.empty()) TraceAhead(line);
   const bool toLog = !lines.empty() && !s_Exiting.load();
   if (!toLog && traces.empty()) return;
-  // One helper writes the report lines, then what the trace keeps ahead (a stop signal's line too): a
-  // trace that cannot be written keeps them for whoever writes to it next.
+  // The report lines and what the trace keeps ahead (a stop signal's line too) are written side by
+  // side, each by a helper of its own within the word's bound: a report log held by a stuck writer
+  // leaves the trace its whole bound. A trace that cannot be written keeps its lines for whoever
+  // writes to it next.
   const auto until = Clock::now() + std::chrono::milliseconds(kEndWordMs);
-  RunWithin(kEndWordMs, [lines, toLog, until] {
-    if (toLog) ReportEndLines(lines, until);
-    WriteTraceAhead();
-  });
+  std::vector<std::function<void()>> words;
+  if (toLog) words.push_back([lines, until] { ReportEndLines(lines, until); });
+  words.push_back([] { WriteTraceAhead(); });
+  RunEachWithin(kEndWordMs, std::move(words));
 }
 
 int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
@@ -283,7 +290,16 @@ void EndOnAnotherSignal(int signal, int first) {
 void NoteSaveFailure(const std::string& path) {
   if (!s_Begun.load()) return;
   s_SaveFailed = true;
-  if (FirstToTell(path)) Say({FailedText(path)}, {}, true);
+  std::lock_guard lock(s_ToldLock);
+  if (!s_ToldFailed.insert(path).second) return;
+  if (void (*hook)() = s_TellHook.load()) hook();
+  Say({FailedText(path)}, {}, true);
+}
+
+bool SayInEnd(const std::string& line) {
+  if (!s_Begun.load()) return false;
+  Say({line}, {}, true);
+  return true;
 }
 
 int OrderlyEndStatus(int code) {
@@ -294,6 +310,8 @@ int OrderlyEndStatus(int code) {
 
 void SetEndGraceMs(std::uint32_t ms) { s_GraceMs = ms; }
 
+void SetSaveFailureTellHook(void (*hook)()) { s_TellHook = hook; }
+
 void ResetProgramEnd() {
   s_Begun = false;
   s_Exiting = false;
@@ -302,6 +320,7 @@ void ResetProgramEnd() {
   s_GraceEndNs = 0;
   s_Step = nullptr;
   s_SaveFailed = false;
+  s_TellHook = nullptr;
   {
     std::lock_guard lock(s_ToldLock);
     s_ToldFailed.clear();

@@ -79,7 +79,12 @@ enum class eEndKind { kClose, kStuckThread, kDisplayLost };
 void NoteSaveFailure(const std::string& path);
 // The status of an end in order with code: code, unless a save failed after the end began.
 int OrderlyEndStatus(int code);
+// Once the end has begun, a line for standard error and the report log, each written within
+// kEndWordMs: true then. False before the end (nothing written).
+bool SayInEnd(const std::string& line);
 
-// Tests: the grace of the ends that begin from here on, and no end begun (nor a wait for saves).
+// Tests: the grace of the ends that begin from here on; what a failed save's telling runs between
+// its claim and its words (null: nothing); and no end begun (nor a wait for saves, nor that hook).
 void SetEndGraceMs(std::uint32_t ms);
+void SetSaveFailureTellHook(void (*hook)());
 void ResetProgramEnd();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/host/game_files.h"
 #include "platform/host/text_codec.h"
@@ -30,7 +32,8 @@ std::optional<std::string> RecordPath(const char* path) {
 // target, which takes the target's place only when every write and the close have worked.
 class cRecordFileWriter final : public cRecordWriter {
  public:
-  explicit cRecordFileWriter(std::unique_ptr<cGameFileReplacement> file) : m_File(std::move(file)) {}
+  cRecordFileWriter(std::unique_ptr<cGameFileReplacement> file, std::string path)
+      : m_File(std::move(file)), m_Path(std::move(path)) {}
 
   bool Finish() override {
     if (!m_File) return false;
@@ -38,8 +41,13 @@ class cRecordFileWriter final : public cRecordWriter {
     bool written = !Failed();
     if (written && !bytes.empty()) written = std::fwrite(bytes.data(), 1, bytes.size(), m_File->File()) == bytes.size();
     written = written && m_File->Commit();
+    const bool flushed = written && m_File->FolderFlushed();
     m_File.reset();
-    if (written) return true;
+    if (written) {
+      // The file is in place: the save is done, and only its folder's flush is to be told.
+      if (!flushed) ReportSaveNotFlushed(m_Path);
+      return true;
+    }
     MarkFailed();
     return false;
   }
@@ -47,6 +55,7 @@ class cRecordFileWriter final : public cRecordWriter {
  private:
   // A save given up half way takes its temporary file with it.
   std::unique_ptr<cGameFileReplacement> m_File;
+  std::string m_Path;
 };
 
 }  // namespace
@@ -76,7 +85,7 @@ RecordWriteFile OpenRecordWrite(const char* path) {
   if (!name) return nullptr;
   auto file = std::make_unique<cGameFileReplacement>(*name);
   if (!file->File()) return nullptr;
-  auto writer = std::make_unique<cRecordFileWriter>(std::move(file));
+  auto writer = std::make_unique<cRecordFileWriter>(std::move(file), *name);
   writer->WriteU32(g_CurrentVersion);
   return writer;
 }

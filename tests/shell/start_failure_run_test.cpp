@@ -193,6 +193,7 @@ TEST_F(StartFailureRunTest, AVideoDriverTheUserNamesIsTakenAsAskedAndAWindowEnds
     ExpectStopOrder(trace);
   }
   close(game);
+  if (!server.Available()) GTEST_SKIP() << "no Xvfb on this machine: the start on a virtual X server was not tried";
 }
 
 // The report log is diagnostics: a game that cannot have it plays, says so once on standard error,

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/bounded_call.h"
 #include "tests/support/work_bound.h"
 
 namespace {
@@ -349,7 +350,7 @@ TEST_F(AudioMixerTest, AnOpenThatIsNotAnsweredIsLeftWithinItsBound) {
   EXPECT_NE(AudioDeviceError().find("did not open within 2000 ms"), std::string::npos) << AudioDeviceError();
   EXPECT_GE(took, kAudioOpenLimit);
   // Only a guard against the open that waits for the reader: the bound is the reason above.
-  EXPECT_LT(took, kAudioOpenLimit + std::chrono::seconds(10));
+  EXPECT_LT(took, kAudioOpenLimit + kHangMargin);
   EXPECT_TRUE(AudioDeviceLeft());
   cScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
   EXPECT_EQ(OpenAudioDevice(true), AudioDeviceKind::Null);
@@ -359,6 +360,21 @@ TEST_F(AudioMixerTest, AnOpenThatIsNotAnsweredIsLeftWithinItsBound) {
   fifo.StartDraining();
   EXPECT_TRUE(Within(5000, [] { return OpenAudioDevice(true) == AudioDeviceKind::Sdl; }));
   EXPECT_FALSE(AudioDeviceLeft());
+  EXPECT_TRUE(CloseAudioDevice());
+}
+
+// An open that no thread could be had for never reached SDL: a plain failure with its own reason,
+// nothing left behind, and the device opens again once threads can be had. It used to be taken for
+// an open that did not answer, its device never tried again.
+TEST_F(AudioMixerTest, AnOpenWithoutAThreadFailsAndLeavesNothingBehind) {
+  cScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  g_RefuseBoundedThreads = true;
+  const AudioDeviceKind kind = OpenAudioDevice(true);
+  g_RefuseBoundedThreads = false;
+  EXPECT_EQ(kind, AudioDeviceKind::Null);
+  EXPECT_EQ(AudioDeviceError(), "no thread could be started to open the audio device");
+  EXPECT_FALSE(AudioDeviceLeft());
+  if (OpenAudioDevice(true) != AudioDeviceKind::Sdl) GTEST_SKIP() << "no SDL dummy audio: " << AudioDeviceError();
   EXPECT_TRUE(CloseAudioDevice());
 }
 

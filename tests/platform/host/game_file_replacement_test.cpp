@@ -294,6 +294,43 @@ TEST_F(GameFileReplacementTest, ASaveIsNoLongerUnderWayBeforeItsLockIsClosed) {
   }
 }
 
+// The flush of the folder after the rename can fail (here the folder is no longer found where it
+// was): the new file is in place all the same, and Commit says so, and that the folder was not
+// flushed. It used to say that the save failed while the new file stood in the old one's place.
+TEST_F(GameFileReplacementTest, ACommitWhoseFolderIsNotFlushedHasReplacedTheFile) {
+  struct sCase {
+    const char* name;
+    bool folderGone;  // the folder moved away between the rename and its flush
+  };
+  const sCase cases[] = {{"flushed", false}, {"folder not flushed", true}};
+  const fs::path folder = m_Folder / "game/user_data";
+  const fs::path moved = m_Folder / "game/user_data.moved";
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile("game/user_data/Option.dat", "old");
+    if (c.folderGone)
+      g_BeforeReplacementLockClose = [](const fs::path& target) {
+        // A file takes the folder's name: the flush opens no folder there.
+        fs::rename(target.parent_path(), fs::path(target.parent_path()) += ".moved");
+        std::ofstream(target.parent_path()) << "not a folder";
+      };
+    cGameFileReplacement replacement("user_data\\Option.dat");
+    ASSERT_NE(replacement.File(), nullptr);
+    std::fputs("new", replacement.File());
+    const bool committed = replacement.Commit();
+    g_BeforeReplacementLockClose = nullptr;
+    if (c.folderGone) {
+      ASSERT_TRUE(fs::is_directory(moved));
+      fs::remove(folder);
+      fs::rename(moved, folder);
+    }
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(replacement.FolderFlushed(), !c.folderGone);
+    EXPECT_EQ(ReadHostFile("game/user_data/Option.dat"), "new");
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Option.dat"});
+  }
+}
+
 // The bytes of save number k: its number first, then a pattern of its own, so that a file that
 // is not some save's bytes whole is seen.
 constexpr std::size_t kSaveBytes = 32 << 10;

@@ -13,6 +13,7 @@
 #include "platform/services/boxes.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/messages.h"
+#include "tests/support/work_bound.h"
 
 namespace {
 
@@ -154,17 +155,25 @@ TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
 TEST_F(LogTest, AnEndsLinesWaitWithinTheirBoundForAnotherThreadsLine) {
   g_ReportLineHook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   std::atomic<bool> done{false};
+  std::atomic<int> gameLines{0};
   std::thread bursts([&] {
-    while (!done.load()) ReportLog("a line of the game's");
+    while (!done.load()) {
+      ReportLog("a line of the game's");
+      ++gameLines;
+    }
   });
+  // The end lines come once the other thread writes line after line: before, they would find the
+  // log free.
+  const bool writing = Within(5000, [&] { return gameLines.load() >= 3; }, std::chrono::milliseconds(1));
   constexpr int kEndLines = 50;
   int written = 0;
-  for (int i = 0; i < kEndLines; ++i)
+  for (int i = 0; writing && i < kEndLines; ++i)
     written += ReportEndLines({FormatString("end line %d", i)},
                               std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
   done = true;
   bursts.join();
   g_ReportLineHook = nullptr;
+  ASSERT_TRUE(writing) << "the other thread wrote no line";
   EXPECT_EQ(written, kEndLines);
   int found = 0;
   for (const std::string& line : ReportLines()) found += line.starts_with("end line ");

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 
 #include "platform/host/display_loss.h"
 #include "platform/host/saves_under_way.h"
+#include "platform/host/trace.h"
 #include "platform/services/log.h"
 #include "tests/support/game_folder.h"
 #include "tests/support/work_bound.h"
@@ -62,6 +64,16 @@ void HoldSave(const std::string& until, const std::string& path = kSave) {
   for (;;) std::this_thread::sleep_for(1h);
 }
 
+// The exit held in the static destructors, after those of the program's own statics (made before
+// them, this one goes after them), when a test asks for it: the end's watch ends the process there.
+std::atomic<bool> s_HoldTheExit{false};
+struct sExitHold {
+  ~sExitHold() {
+    if (s_HoldTheExit.load()) Forever();
+  }
+};
+sExitHold s_ExitHold __attribute__((init_priority(102)));
+
 // Standard error as a pipe that is full and that nobody reads.
 void StderrNobodyReads() {
   int fds[2];
@@ -83,6 +95,8 @@ struct sRow {
   int boundMs;
   std::vector<std::string> said;  // on standard error and in the report log, each once
   bool logHeld = false;           // the report log cannot be had: the words are on standard error only
+  // In the trace, which the row opens, each once.
+  std::vector<std::string> traced = {};
 };
 
 const sRow kRows[] = {
@@ -140,8 +154,10 @@ const sRow kRows[] = {
      0,
      {"Window : the display connection is lost; the end waits for the save of user_data\\Option.dat",
       "Window : the display connection is lost; the end waited "}},
+    // The trace has a bound of its own: what the report log takes of its bound is not the trace's.
     {"a signal while a report line never ends",
      [] {
+       OpenTrace("trace.txt");
        g_ReportLineHook = [] { Forever(); };
        std::thread([] { ReportLog("a line on a share gone"); }).detach();
        std::this_thread::sleep_for(50ms);
@@ -151,7 +167,20 @@ const sRow kRows[] = {
      StopSignalExitCode(SIGTERM),
      kGraceMs,
      {"App : SIGTERM not answered within 300 ms; the program ends"},
-     true},
+     true,
+     {"signal SIGTERM ends the program"}},
+    {"a signal while the end's own report line never ends",
+     [] {
+       OpenTrace("trace.txt");
+       g_ReportLineHook = [] { Forever(); };
+       BeginSignalEnd(SIGTERM);
+       Forever();
+     },
+     StopSignalExitCode(SIGTERM),
+     kGraceMs,
+     {"App : SIGTERM not answered within 300 ms; the program ends"},
+     true,
+     {"signal SIGTERM ends the program"}},
     // The one that the end waited for last is named, and said to be waited for.
     {"a save that lands during the wait, then a later one past its bound",
      [] {
@@ -185,6 +214,35 @@ const sRow kRows[] = {
      kGraceMs,
      {kFailedWords, "App : the close did not end within 300 ms; the program ends"},
      true},
+    // A failure that the list of saves never sees (a slot that the list does not hold): its thread
+    // marks it and tells it before its own report line, which never ends here.
+    {"a save failure that the list never sees, its report line never ending",
+     [] {
+       g_ReportLineHook = [] { Forever(); };
+       BeginCloseEnd();
+       std::thread([] { ReportSaveFailure(kSave); }).detach();
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     {kFailedWords, "App : the close did not end within 300 ms; the program ends"},
+     true},
+    // The end comes while the saving thread has claimed the failure's words and not yet said them:
+    // they are said all the same, once, before the process ends.
+    {"a save failure whose thread is held between its claim and its words",
+     [] {
+       SetSaveFailureTellHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs + 700)); });
+       BeginCloseEnd();
+       {
+         cSaveUnderWay save(kSave);
+         save.Failed();
+       }
+       ReportSaveFailure(kSave);
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     {kFailedWords, "App : the close did not end within 300 ms; the program ends"}},
     // Its thread never comes to tell it: the end finds the failure marked as the save left the list.
     {"a save that failed and whose thread never tells it",
      [] {
@@ -259,7 +317,30 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
       }
       EXPECT_EQ(Count(report, words), row.logHeld ? 0 : 1) << words << "\n" << report;
     }
+    if (!row.traced.empty()) {
+      const std::string trace = ReadHostFile("trace.txt");
+      for (const std::string& words : row.traced) EXPECT_EQ(Count(trace, words), 1) << words << "\n" << trace;
+    }
   }
+}
+
+// An end past its bound after main has returned comes during the static destructors: the lines that
+// the trace keeps ahead are still there then (they used to be freed with the other statics), and
+// its own line joins them.
+TEST_F(ProgramEndTest, AnEndDuringTheStaticDestructorsWritesTheLinesTheTraceKept) {
+  EXPECT_EXIT(
+      {
+        OpenTrace("trace.txt");
+        TraceAhead("a line kept ahead");
+        SetEndGraceMs(kGraceMs);
+        StartEndWatch();
+        s_HoldTheExit = true;
+        BeginProgramExit();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kStuckThreadExitCode), "");
+  const std::string trace = ReadHostFile("trace.txt");
+  EXPECT_EQ(trace, "a line kept ahead\nthe end is over its bound\n");
 }
 
 // The end waits for a save under way when its grace is over, and has its grace again from the save's

@@ -1,4 +1,5 @@
 // Record files on disk: the version word, paths, safe saving, and one file read at a time.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -7,9 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
+#include "platform/host/game_files.h"
+#include "platform/services/program_end.h"
 #include "tests/platform/services/record_samples.h"
 #include "tests/support/child_process.h"
 
@@ -256,6 +260,43 @@ TEST_F(RecordFileTest, SaveOntoAFullDiskFailsAndKeepsTheFile) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadHostFile("keep.dat"), "previous");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.dat"});
+}
+
+// A save whose file took its name, but whose folder could not be flushed after (here the folder is
+// no longer found where it was), is done: the file was replaced, which the report log says with what
+// it may lose, and so does standard error once the program's end began. It is no failure there
+// either: the end's status stays 0. It used to be told as a failed save, the file before it kept.
+TEST_F(RecordFileTest, ASaveWhoseFolderIsNotFlushedIsDoneAndSaysSo) {
+  const std::string saved =
+      "Save : user_data\\rec.dat was saved, but its folder could not be flushed to the disk: the new file may not "
+      "survive a power cut";
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "during the end" : "before the end");
+    ASSERT_EQ(ReportLogOpen("Report_Game.txt"), 1);
+    WriteHostFile("user_data/rec.dat", "previous");
+    const std::string errors = (m_Folder / "stderr.txt").string();
+    const int status = RunInChild([&] {
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDERR_FILENO);
+      g_BeforeReplacementLockClose = [](const fs::path& target) {
+        fs::rename(target.parent_path(), fs::path(target.parent_path()) += ".moved");
+        std::ofstream(target.parent_path()) << "not a folder";
+      };
+      if (ending) BeginCloseEnd();
+      cShortText record = Sample("new");
+      // As the player's saves do.
+      if (record.SaveFile("user_data\\rec.dat") == 0) ReportSaveFailure("user_data\\rec.dat");
+      return OrderlyEndStatus(0);
+    });
+    ASSERT_TRUE(fs::is_directory(m_Folder / "user_data.moved"));
+    fs::remove(m_Folder / "user_data");
+    fs::rename(m_Folder / "user_data.moved", m_Folder / "user_data");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadHostFile("user_data/rec.dat").find("new"), std::string::npos);
+    const std::string report = ReadHostFile("Report_Game.txt");
+    EXPECT_EQ(report, saved + "\n");
+    EXPECT_EQ(ReadHostFile("stderr.txt"), ending ? "player: " + saved + "\n" : "");
+  }
 }
 
 // Watches g_FileVersion through its own read, as the upgrade code of the record classes does.
