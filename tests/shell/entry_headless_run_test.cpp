@@ -218,10 +218,8 @@ TEST_F(HeadlessRunTest, AStopSignalEndsARunWhoseTraceIsNeverRead) {
     fs::remove(Game() / "Report_Game.txt");
     const cUnreadFifo reader(fifo);
     ASSERT_GE(reader.fd, 0);
-    cPlayerProcess player(
-        Game(),
-        {"--headless", "--frames", "1000000", "--trace", fifo.string(), "--trace-state", "data\\stg4\\talk.stg4"},
-        Env(), {}, errors);
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", fifo.string(), "--trace-state"},
+                          Env(), {}, errors);
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(Within(player.Work(20000), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
     ASSERT_EQ(player.Poll(), std::nullopt) << "the run ended before its trace was full";
