@@ -123,18 +123,19 @@ TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
     std::vector<std::string> trace;
     std::vector<std::string> heard;  // the report log's lines on stop signals
   };
-  // The signals sent back to back once the first scene runs; held: while the player is stopped, so
-  // that all of them come before the close can end.
+  // The signals sent back to back once the title shows (its first frame's state line: its pictures
+  // are loaded, which the close would wait for); held: while the player is stopped, so that all of
+  // them come before the close can end.
   auto play = [&](const std::string& name, const std::vector<int>& signals, bool held, bool sigintIgnored) {
     const std::string trace = Trace((name + ".txt").c_str());
-    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace}, Env(), {}, {}, false,
-                          [sigintIgnored] {
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace, "--trace-state"}, Env(), {},
+                          {}, false, [sigintIgnored] {
                             if (sigintIgnored) signal(SIGINT, SIG_IGN);
                           });
     SignalRun run;
     EXPECT_TRUE(player.Started());
     const cWorkBound started = player.Work(20000);
-    while (Find(Lines(trace), "scene switch 0 -> 0") < 0 && !started.Over())
+    while (Count(Lines(trace), "frame=1 scene=0 ") == 0 && !started.Over())
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (held) {
       EXPECT_TRUE(player.Signal(SIGSTOP));
