@@ -74,8 +74,9 @@ TEST_F(HeadlessRunTest, ASecondCopyShowsItsBoxAndLeavesTheFirstRunning) {
   cPlayerProcess first(Game(), {"--headless", "--frames", "5", "--inactive", "1:3000", "--trace", Trace("first.txt")},
                        Env());
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(Within(first.Work(20000), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
-                     std::chrono::milliseconds(2)));
+  ASSERT_TRUE(Within(
+      first.Work(kStartWorkMs), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
+      std::chrono::milliseconds(2)));
   ASSERT_TRUE(first.Signal(SIGSTOP));
 
   EXPECT_EQ(Run({"--headless", "--trace", Trace("second.txt")}), 0);
@@ -134,7 +135,7 @@ TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
                           });
     SignalRun run;
     EXPECT_TRUE(player.Started());
-    const cWorkBound started = player.Work(20000);
+    const cWorkBound started = player.Work(kStartWorkMs);
     while (Count(Lines(trace), "frame=1 scene=0 ") == 0 && !started.Over())
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (held) {
@@ -222,17 +223,17 @@ TEST_F(HeadlessRunTest, AStopSignalEndsARunWhoseTraceIsNeverRead) {
     cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", fifo.string(), "--trace-state"},
                           Env(), {}, errors);
     ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(Within(player.Work(20000), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
+    ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
     ASSERT_EQ(player.Poll(), std::nullopt) << "the run ended before its trace was full";
     const auto start = std::chrono::steady_clock::now();
     for (const int signal : c.signals) {
       ASSERT_TRUE(player.Signal(signal));
       // The first is heard before the next comes: the report log says the close began.
-      ASSERT_TRUE(Within(player.Work(5000), [&] {
+      ASSERT_TRUE(Within(player.Work(kAnswerWorkMs), [&] {
         return FileBytes(Game() / "Report_Game.txt").find("App : SIGTERM; the program closes") != std::string::npos;
       }));
     }
-    EXPECT_EQ(player.Wait(20), c.exit);
+    EXPECT_EQ(player.Wait(), c.exit);
     const auto took = std::chrono::steady_clock::now() - start;
     if (c.signals.size() == 1) {
       EXPECT_GE(took, std::chrono::milliseconds(kEndGraceMs));
@@ -316,7 +317,7 @@ TEST_F(HeadlessRunTest, TheRunsFilesAreNamedFromWhereTheCommandWasTyped) {
     EXPECT_FALSE(fs::exists(Game() / file)) << file;
   }
   EXPECT_GE(Find(Lines("out/trace.txt"), "scene switch 0 -> 4"), 0);
-  ASSERT_EQ(Run({"--verify-replay", "user_data\\rpl4\\fall.rpl4_556", "--digests", "out/fall.digests"}, 60,
+  ASSERT_EQ(Run({"--verify-replay", "user_data\\rpl4\\fall.rpl4_556", "--digests", "out/fall.digests"}, kRunWorkSeconds,
                 m_Folder / "verify.out"),
             0);
   const std::vector<std::string> verdict = Lines(m_Folder / "verify.out");
