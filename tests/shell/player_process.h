@@ -27,17 +27,17 @@
 // test processes a core.
 // Its start until its first scene shows: its window, the title's first frame, a box or the launcher
 // of the start-up, the first page of its trace (4.8 s in the ThreadSanitizer build).
-constexpr int kStartWorkMs = 30000;
+constexpr int kStartWorkMs = 40000;
 // frames frames played, after the start or after a state already reached: a trace line of that
-// frame, a stage's play after its fade-in (a frame of the talk stage cost 50 ms in the
+// frame, a stage's play after its fade-in (a frame of the talk stage cost 70 ms in the
 // ThreadSanitizer build).
-constexpr int FramesWorkMs(int frames) { return frames * 250; }
+constexpr int FramesWorkMs(int frames) { return frames * 400; }
 // What a running player does in answer to the test: a report log's line after a signal, the sound or
 // picture of a key, the file or window of a click, the next window of a box answered (0.15 s).
 constexpr int kAnswerWorkMs = 5000;
-// A whole run, from its start to its end (the heaviest of the tests: the first stage's sign read,
-// 35 s in the sanitizer build).
-constexpr int kRunWorkSeconds = 180;
+// A whole run, from its start to its end (the heaviest of the tests: the talk stage's guide, 41 s in
+// the ThreadSanitizer build; the first stage's sign read, 35 s in the sanitizer build).
+constexpr int kRunWorkSeconds = 240;
 
 class cPlayerProcess {
  public:

@@ -99,7 +99,7 @@ TEST_F(TalkRun, CloseDuringAMessageEndsTheProgramInOrder) {
   ASSERT_GT(p, 150u);
   // The run has no frame limit: only the close ends it. How many frames the game thread still runs
   // before the window thread stops it depends on the machine, so the bound is on the player's work
-  // (the whole run is about a second and a half of processor time, 18 s in the ThreadSanitizer build).
+  // (the whole run is about a second and a half of processor time, 27 s in the ThreadSanitizer build).
   const std::vector<std::string> trace = Play(kToElder + Line(p + 1) + Line(p + 5, "ESCAPE"), 0, "close.txt");
   const int closing = Find(trace, "close: end the pause thread");
   ASSERT_GE(closing, 0);
