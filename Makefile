@@ -63,12 +63,14 @@ NORMAL_SKIP := CommandSweep|DatabaseSweep
 test-normal: build
 	cd build && ctest --output-on-failure -j $(JOBS) -E '$(NORMAL_SKIP)'
 
+# The tests of the ThreadSanitizer run, and its environment: the message queues, the stop signals'
+# watch, the end's watch, threads, timers and logs, the turns of a headless run's window and game
+# threads, and the whole program headless: its window thread, game thread and workers against each
+# other.
+TSAN_FILTER := MessageQueue*:StopSignalWatch*:ProgramEnd*:Thread*:Timers*:FrameLimit*:*Log*:HeadlessRun*:HeadlessLockstep*:GameLoop*:MainWindowClose*:TalkRun*
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1
 test-tsan: build-tsan
-	# The message queues, the stop signals' watch, the end's watch, threads, timers and logs, the turns of a headless
-	# run's window and game threads, and the whole program headless: its window thread, game thread
-	# and workers against each other.
-	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/thread_tests --gtest_brief=1 \
-	  --gtest_filter='MessageQueue*:StopSignalWatch*:ProgramEnd*:Thread*:Timers*:FrameLimit*:*Log*:HeadlessRun*:HeadlessLockstep*:GameLoop*:MainWindowClose*:TalkRun*'
+	$(TSAN_ENV) ./build-tsan/tests/thread_tests --gtest_brief=1 --gtest_filter='$(TSAN_FILTER)'
 
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
 # longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the
@@ -87,20 +89,23 @@ test-asan: build-asan
 	# place is played by the tests).
 	FILTER='$(MUTATION_SHORT)' FIFOS=0 JOBS=$(JOBS) FAILURES=build-asan/mutation_failures bash scripts/mutation_runs.sh 1
 
-# The tests of one build folder (BUILD: build, or build-asan) on CORES cores crowded three times over,
-# ROUNDS rounds (scripts/stress_tests.sh): the tests and the environment of make test for that folder.
-# Not part of make test.
+# The tests of one build folder (BUILD: build, build-asan, or build-tsan for the ThreadSanitizer run's
+# thread_tests) on CORES cores crowded three times over, ROUNDS rounds (scripts/stress_tests.sh): the
+# tests and the environment of make test for that folder. Not part of make test.
 BUILD ?= build
-stress-skip = $(if $(filter build-asan,$(notdir $(BUILD))),$(ASAN_SKIP),$(NORMAL_SKIP))
-stress-env = $(if $(filter build-asan,$(notdir $(BUILD))),$(ASAN_ENV))
-stress: $(if $(filter build-asan,$(notdir $(BUILD))),build-asan,build)
-	BUILD='$(BUILD)' SKIP='$(stress-skip)' TEST_ENV='$(stress-env)' bash scripts/stress_tests.sh
+stress-kind = $(or $(filter build-asan build-tsan,$(notdir $(BUILD))),build)
+stress-skip = $(if $(filter build-asan,$(stress-kind)),$(ASAN_SKIP),$(if $(filter build,$(stress-kind)),$(NORMAL_SKIP)))
+stress-env = $(if $(filter build-asan,$(stress-kind)),$(ASAN_ENV),$(if $(filter build-tsan,$(stress-kind)),$(TSAN_ENV)))
+stress-filter = $(if $(filter build-tsan,$(stress-kind)),$(TSAN_FILTER))
+stress: $(stress-kind)
+	BUILD='$(BUILD)' SKIP='$(stress-skip)' TEST_ENV='$(stress-env)' FILTER='$(stress-filter)' bash scripts/stress_tests.sh
 
-# What the stress script asks for when it is started by hand: the ctest exclusions, then the
-# environment, of BUILD.
+# What the stress script asks for when it is started by hand: the ctest exclusions, the environment,
+# and the gtest filter of thread_tests (empty but for build-tsan), of BUILD.
 stress-settings:
 	$(info $(stress-skip))
 	$(info $(stress-env))
+	$(info $(stress-filter))
 	@:
 
 # Every file of the sample game damaged MUTATIONS times, each damaged game played by the sanitizer

@@ -41,7 +41,7 @@ TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesWriteHangs) 
   cPlayerProcess player(m_Folder / "game", {}, env, {}, m_Folder / "stderr.txt");
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] {
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] {
     if (!w) w = FindGameWindow(m_X);
     return (w && reader.Full()) || player.Poll();
   }));
@@ -75,7 +75,7 @@ TEST_F(AudioCloseWindowTest, EscapeClosesInOrderWhileTheSoundDevicesOpenIsNotAns
   cPlayerProcess player(m_Folder / "game", {}, env, {}, m_Folder / "stderr.txt");
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0 || player.Poll(); }));
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return (w = FindGameWindow(m_X)) != 0 || player.Poll(); }));
   ASSERT_EQ(player.Poll(), std::nullopt) << "the player ended before the close";
 
   PressKey(m_X, w, XK_Escape);

@@ -76,8 +76,9 @@ TEST_F(HeadlessRunTest, ASecondCopyShowsItsBoxAndLeavesTheFirstRunning) {
   cPlayerProcess first(Game(), {"--headless", "--frames", "5", "--inactive", "1:3000", "--trace", Trace("first.txt")},
                        Env());
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(Within(first.Work(20000), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
-                     std::chrono::milliseconds(2)));
+  ASSERT_TRUE(Within(
+      first.Work(kStartWorkMs), [&] { return Find(Lines(Trace("first.txt")), "activate 0 after frame 1") >= 0; },
+      std::chrono::milliseconds(2)));
   ASSERT_TRUE(first.Signal(SIGSTOP));
   const std::vector<std::string> firstLog = Lines(Game() / "Report_Game.txt");
   ASSERT_GE(Find(firstLog, "App : ver 556"), 0);
@@ -163,18 +164,19 @@ TEST_F(HeadlessRunTest, AStopSignalClosesTheRunInOrder) {
     std::vector<std::string> trace;
     std::vector<std::string> heard;  // the report log's lines on stop signals
   };
-  // The signals sent back to back once the first scene runs; held: while the player is stopped, so
-  // that all of them come before the close can end.
+  // The signals sent back to back once the title shows (its first frame's state line: its pictures
+  // are loaded, which the close would wait for); held: while the player is stopped, so that all of
+  // them come before the close can end.
   auto play = [&](const std::string& name, const std::vector<int>& signals, bool held, bool sigintIgnored) {
     const std::string trace = Trace((name + ".txt").c_str());
-    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace}, Env(), {}, {}, false,
-                          [sigintIgnored] {
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace, "--trace-state"}, Env(), {},
+                          {}, false, [sigintIgnored] {
                             if (sigintIgnored) signal(SIGINT, SIG_IGN);
                           });
     SignalRun run;
     EXPECT_TRUE(player.Started());
-    const cWorkBound started = player.Work(20000);
-    while (Find(Lines(trace), "scene switch 0 -> 0") < 0 && !started.Over())
+    const cWorkBound started = player.Work(kStartWorkMs);
+    while (Count(Lines(trace), "frame=1 scene=0 ") == 0 && !started.Over())
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (held) {
       EXPECT_TRUE(player.Signal(SIGSTOP));
@@ -258,22 +260,20 @@ TEST_F(HeadlessRunTest, AStopSignalEndsARunWhoseTraceIsNeverRead) {
     fs::remove(Game() / "Report_Game.txt");
     const cUnreadFifo reader(fifo);
     ASSERT_GE(reader.fd, 0);
-    cPlayerProcess player(
-        Game(),
-        {"--headless", "--frames", "1000000", "--trace", fifo.string(), "--trace-state", "data\\stg4\\talk.stg4"},
-        Env(), {}, errors);
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", fifo.string(), "--trace-state"},
+                          Env(), {}, errors);
     ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(Within(player.Work(20000), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
+    ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
     ASSERT_EQ(player.Poll(), std::nullopt) << "the run ended before its trace was full";
     const auto start = std::chrono::steady_clock::now();
     for (const int signal : c.signals) {
       ASSERT_TRUE(player.Signal(signal));
       // The first is heard before the next comes: the report log says the close began.
-      ASSERT_TRUE(Within(player.Work(5000), [&] {
+      ASSERT_TRUE(Within(player.Work(kAnswerWorkMs), [&] {
         return FileBytes(Game() / "Report_Game.txt").find("App : SIGTERM; the program closes") != std::string::npos;
       }));
     }
-    EXPECT_EQ(player.Wait(20), c.exit);
+    EXPECT_EQ(player.Wait(), c.exit);
     const auto took = std::chrono::steady_clock::now() - start;
     if (c.signals.size() == 1) {
       EXPECT_GE(took, std::chrono::milliseconds(kEndGraceMs));
@@ -357,7 +357,7 @@ TEST_F(HeadlessRunTest, TheRunsFilesAreNamedFromWhereTheCommandWasTyped) {
     EXPECT_FALSE(fs::exists(Game() / file)) << file;
   }
   EXPECT_GE(Find(Lines("out/trace.txt"), "scene switch 0 -> 4"), 0);
-  ASSERT_EQ(Run({"--verify-replay", "user_data\\rpl4\\fall.rpl4_556", "--digests", "out/fall.digests"}, 60,
+  ASSERT_EQ(Run({"--verify-replay", "user_data\\rpl4\\fall.rpl4_556", "--digests", "out/fall.digests"}, kRunWorkSeconds,
                 m_Folder / "verify.out"),
             0);
   const std::vector<std::string> verdict = Lines(m_Folder / "verify.out");

@@ -61,8 +61,9 @@ TEST_F(WindowTest, ThePlayersWindowShowsTheGameAndItsCloseButtonEndsTheProgramIn
   cPlayerProcess player(m_Folder / "game", {"--trace", trace}, WindowEnv(), {}, errors);
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
-  EXPECT_TRUE(Within(player.Work(20000), [&] { return WindowColours(m_X, w) > 4; })) << "the window shows no game frame";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
+  EXPECT_TRUE(Within(player.Work(kStartWorkMs), [&] { return WindowColours(m_X, w) > 4; }))
+      << "the window shows no game frame";
   EXPECT_FALSE(player.Poll().has_value());
 
   PressCloseButton(m_X, w);
@@ -79,10 +80,11 @@ TEST_F(WindowTest, AStageNamedOnTheCommandLinePlaysInTheWindowAsItDoesHeadless) 
                         WindowEnv());
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
   // Well into play: the fade-in and the banners are over.
-  EXPECT_TRUE(Within(player.Work(30000), [&] { return headless_run::StateLines(headless_run::Lines(trace)).size() >= 240; }))
-      << "the stage does not run";
+  EXPECT_TRUE(Within(player.Work(kStartWorkMs + FramesWorkMs(240)), [&] {
+    return headless_run::StateLines(headless_run::Lines(trace)).size() >= 240;
+  })) << "the stage does not run";
   const fs::path shot = headless_run::s_OutputFolder / "play_window.png";
   EXPECT_TRUE(SaveWindow(m_X, w, shot)) << "kept for people to look at: " << shot;
   EXPECT_GT(WindowColours(m_X, w), 8u) << "the window shows no stage";
@@ -128,9 +130,10 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
                         WindowEnv());
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
   // The launcher's face, left of its buttons (outer top-left 133, 104 in the frame, one unit 1.5 pixels).
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return WindowPixel(m_X, w, 143, 304) == 0xD4D0C8; })) << "no launcher";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return WindowPixel(m_X, w, 143, 304) == 0xD4D0C8; }))
+      << "no launcher";
   EXPECT_EQ(WindowTitle(m_X, w), "ドットの大冒険") << "the window the launcher shows in has the game's title";
   EXPECT_FALSE(player.Poll().has_value());
   const int clientX = 133 + 3;
@@ -142,8 +145,10 @@ TEST_F(WindowTest, ThePlayersLauncherComesUpInItsWindowAndStartsTheGame) {
   ClickAt(m_X, w, clientX + 50 * 3 / 2 + 6, clientY + 85 * 3 / 2 + 7);   // don't show again
   ClickAt(m_X, w, clientX + 105 * 3 / 2, clientY + 117 * 3 / 2);          // start
   // The game runs in DirectDraw and remembers it.
-  EXPECT_TRUE(Within(player.Work(20000), [&] { return fs::exists(m_Folder / "game" / "user_data" / "Boot.dat"); }));
-  EXPECT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0 && WindowColours(m_X, w) > 4; }));
+  EXPECT_TRUE(
+      Within(player.Work(kAnswerWorkMs), [&] { return fs::exists(m_Folder / "game" / "user_data" / "Boot.dat"); }));
+  EXPECT_TRUE(
+      Within(player.Work(kStartWorkMs), [&] { return (w = FindGameWindow(m_X)) != 0 && WindowColours(m_X, w) > 4; }));
   EXPECT_FALSE(player.Poll().has_value());
   PressCloseButton(m_X, w);
   EXPECT_EQ(player.Wait(30), 0);
@@ -162,14 +167,17 @@ TEST_F(WindowTest, AStartUpBoxComesInAWindowOfItsOwnBeforeTheLauncher) {
   cPlayerProcess player(m_Folder / "game", {}, WindowEnv());
   ASSERT_TRUE(player.Started());
   Window box = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (box = FindTitledWindow(m_X, "エラー")) != 0; })) << "no box came up";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return (box = FindTitledWindow(m_X, "エラー")) != 0; }))
+      << "no box came up";
   const fs::path shot = headless_run::s_OutputFolder / "box_startup.png";
-  EXPECT_TRUE(Within(player.Work(5000), [&] { return WindowColours(m_X, box) > 3; })) << "the box shows nothing";
+  EXPECT_TRUE(Within(player.Work(kAnswerWorkMs), [&] { return WindowColours(m_X, box) > 3; }))
+      << "the box shows nothing";
   EXPECT_TRUE(SaveWindow(m_X, box, shot)) << "kept for people to look at: " << shot;
   PressKey(m_X, box, XK_Return);
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0 && WindowPixel(m_X, w, 143, 304) == 0xD4D0C8; }))
-      << "no launcher after the box";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] {
+    return (w = FindGameWindow(m_X)) != 0 && WindowPixel(m_X, w, 143, 304) == 0xD4D0C8;
+  })) << "no launcher after the box";
   PressKey(m_X, w, XK_Escape);
   EXPECT_EQ(player.Wait(30), 0);
   std::ifstream in(m_Folder / "game" / "Report_Game.txt", std::ios::binary);
@@ -233,9 +241,10 @@ TEST_F(WindowTest, TheSamplesTitleAndSlotListShowWholeInTheWindow) {
   cPlayerProcess player(m_Folder / "game", {"--trace", trace}, WindowEnv());
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0 && WindowColours(m_X, w) > 8; }))
-      << "no title came up";
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return Settled(m_X, w); })) << "the title never stood still";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] {
+    return (w = FindGameWindow(m_X)) != 0 && WindowColours(m_X, w) > 8;
+  })) << "no title came up";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return Settled(m_X, w); })) << "the title never stood still";
   EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_title_window.png"));
   const std::uint64_t title = PictureHash(m_X, w);
   // つづきから: the list of save slots over the title. The game reads its keys once a frame: each is
@@ -244,14 +253,15 @@ TEST_F(WindowTest, TheSamplesTitleAndSlotListShowWholeInTheWindow) {
   auto sounds = [&] { return headless_run::Count(headless_run::Lines(trace), "sound play "); };
   for (KeySym key : {XK_Down, XK_z}) {
     const int heard = sounds();
-    EXPECT_TRUE(Within(player.Work(20000), [&] {
+    EXPECT_TRUE(Within(player.Work(kAnswerWorkMs), [&] {
       HoldKey(m_X, w, key, true);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       HoldKey(m_X, w, key, false);
       return Within(player.Work(500), [&] { return sounds() > heard; });
     })) << "the game never heard key " << key;
   }
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return PictureHash(m_X, w) != title && Settled(m_X, w); })) << "no slot list";
+  ASSERT_TRUE(Within(player.Work(kAnswerWorkMs), [&] { return PictureHash(m_X, w) != title && Settled(m_X, w); }))
+      << "no slot list";
   EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_slot_list_window.png"));
   PressCloseButton(m_X, w);
   EXPECT_EQ(player.Wait(30), 0);
@@ -264,24 +274,24 @@ TEST_F(WindowTest, TheFirstStagesSignShowsItsWindowWholeInTheWindow) {
                         WindowEnv());
   ASSERT_TRUE(player.Started());
   Window w = 0;
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return (w = FindGameWindow(m_X)) != 0; })) << "no window came up";
   auto lines = [&] { return headless_run::StateLines(headless_run::Lines(trace)); };
   auto playing = [&] { return headless_run::Find(headless_run::Lines(trace), "play state 2 play") >= 0; };
-  ASSERT_TRUE(Within(player.Work(30000), playing)) << "the stage does not start";
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs + FramesWorkMs(200)), playing)) << "the stage does not start";
   // The screen's left edge where the sign's window stood when it was pushed against it, and a point
   // the window covers, before the sign is touched.
   const unsigned long edge = WindowPixel(m_X, w, 2, 300);
   const unsigned long inside = WindowPixel(m_X, w, 150, 300);
   // Right to the sign, which stands between the hero and the stone that keeps the walkers off.
   HoldKey(m_X, w, XK_Right, true);
-  const bool reached = Within(player.Work(20000), [&] {
+  const bool reached = Within(player.Work(FramesWorkMs(100)), [&] {
     const std::vector<headless_run::StateLine> l = lines();
     return !l.empty() && l.back().x1 >= 490;
   });
   HoldKey(m_X, w, XK_Right, false);
   ASSERT_TRUE(reached) << "the hero did not walk";
   const std::size_t touched = lines().size();
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return lines().size() >= touched + 30; }));
+  ASSERT_TRUE(Within(player.Work(FramesWorkMs(30)), [&] { return lines().size() >= touched + 30; }));
   EXPECT_TRUE(SaveWindow(m_X, w, headless_run::s_OutputFolder / "sample_first_sign_window.png"));
   EXPECT_NE(WindowPixel(m_X, w, 150, 300), inside) << "the sign's window shows";
   EXPECT_EQ(WindowPixel(m_X, w, 2, 300), edge) << "the sign's window keeps off the screen's edge";

@@ -192,7 +192,7 @@ class HeadlessRunTest : public GameFolderTest {
   std::vector<std::pair<std::string, std::string>> Env() const {
     return {{"XDG_RUNTIME_DIR", (m_Folder / "run").string()}};
   }
-  std::optional<int> Run(const std::vector<std::string>& args, int seconds = 60,
+  std::optional<int> Run(const std::vector<std::string>& args, int seconds = kRunWorkSeconds,
                          const fs::path& stdoutFile = {}) {
     cPlayerProcess player(Game(), args, Env(), stdoutFile);
     EXPECT_TRUE(player.Started());

@@ -43,7 +43,7 @@ class OutsideEndWindowTest : public PlayerWindowTest {
   // Waits for the title in the game's window, or for the box across its middle.
   bool Shown(cPlayerProcess& player, bool box) {
     Window w = 0;
-    return Within(player.Work(20000), [&] {
+    return Within(player.Work(kStartWorkMs), [&] {
       if (!w) w = FindGameWindow(m_X);
       if (!w) return false;
       if (!box) return WindowColours(m_X, w) > 8;

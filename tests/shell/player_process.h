@@ -21,6 +21,24 @@
 #include "tests/shell/stall_report.h"
 #include "tests/support/child_process.h"
 
+// The bounds of a test's waits on a player, in the player's work (cWorkBound): each at least five
+// times what the state waited for cost in the slowest build that runs the wait (the ThreadSanitizer
+// build for thread_tests, else the sanitizer build), measured with a busy loop on every core and three
+// test processes a core.
+// Its start until its first scene shows: its window, the title's first frame, a box or the launcher
+// of the start-up, the first page of its trace (4.8 s in the ThreadSanitizer build).
+constexpr int kStartWorkMs = 40000;
+// frames frames played, after the start or after a state already reached: a trace line of that
+// frame, a stage's play after its fade-in (a frame of the talk stage cost 70 ms in the
+// ThreadSanitizer build).
+constexpr int FramesWorkMs(int frames) { return frames * 400; }
+// What a running player does in answer to the test: a report log's line after a signal, the sound or
+// picture of a key, the file or window of a click, the next window of a box answered (0.15 s).
+constexpr int kAnswerWorkMs = 5000;
+// A whole run, from its start to its end (the heaviest of the tests: the talk stage's guide, 41 s in
+// the ThreadSanitizer build; the first stage's sign read, 35 s in the sanitizer build).
+constexpr int kRunWorkSeconds = 240;
+
 class cPlayerProcess {
  public:
   // Starts the player in folder with args; extra environment as NAME=VALUE pairs; its standard
@@ -85,7 +103,7 @@ class cPlayerProcess {
   long PeakKilobytes() const { return m_PeakKilobytes; }
   // Waits while the player has used less than seconds of processor time (and real time is within
   // its bound, cWorkBound); the exit code, or nullopt when it still runs (it is then killed).
-  std::optional<int> Wait(int seconds = 60) {
+  std::optional<int> Wait(int seconds = kRunWorkSeconds) {
     const cWorkBound bound(m_Pid, seconds * 1000);
     while (!bound.Over()) {
       if (auto code = Poll()) return code;

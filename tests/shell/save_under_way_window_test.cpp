@@ -123,7 +123,8 @@ class SaveUnderWayWindowTest : public PlayerWindowTest {
   }
   // Waits for a line of the report log; false when the player ended or its work bound ran out first.
   bool Reported(cPlayerProcess& player, const std::string& line) {
-    return Within(player.Work(20000), [&] { return Report().find(line) != std::string::npos || player.Poll(); }) &&
+    return Within(player.Work(kAnswerWorkMs),
+                  [&] { return Report().find(line) != std::string::npos || player.Poll(); }) &&
            Report().find(line) != std::string::npos;
   }
   void Play(const sRow& row);
@@ -150,7 +151,8 @@ void SaveUnderWayWindowTest::Play(const sRow& row) {
   const fs::path stderrFile = m_Folder / "stderr.txt";
   cPlayerProcess player(Game(), args, env, {}, stderrFile, false, {}, HELD_SAVE_PLAYER_BINARY);
   ASSERT_TRUE(player.Started());
-  ASSERT_TRUE(Within(player.Work(30000), [&] { return fs::exists(marks / "held") || player.Poll(); }) &&
+  ASSERT_TRUE(Within(player.Work(kStartWorkMs + FramesWorkMs(300)),
+                     [&] { return fs::exists(marks / "held") || player.Poll(); }) &&
               fs::exists(marks / "held"))
       << "the save was never held";
   const std::vector<fs::path> held = Temporaries(row);

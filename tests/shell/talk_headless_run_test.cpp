@@ -49,13 +49,13 @@ std::string Line(unsigned frame, const char* keys = "") { return std::to_string(
 class TalkRun : public TalkRunTest {
  protected:
   // The talk stage with these keys; the run's trace.
-  std::vector<std::string> Play(const std::string& keys, unsigned frames, const char* name, int workSeconds = 60) {
+  std::vector<std::string> Play(const std::string& keys, unsigned frames, const char* name) {
     const fs::path input = m_Folder / (std::string(name) + ".input");
     std::ofstream(input) << keys;
     std::vector<std::string> args = {"--headless", "--seed", "7", "--input", input.string(), "data\\stg4\\talk.stg4",
                                       "--trace", Trace(name), "--trace-state"};
     if (frames != 0) args.insert(args.begin() + 1, {"--frames", std::to_string(frames)});
-    EXPECT_EQ(Run(args, workSeconds), 0);
+    EXPECT_EQ(Run(args), 0);
     return Lines(Trace(name));
   }
   // Walking left into the elder: the frame its first message begins to hold the game after.
@@ -98,9 +98,9 @@ TEST_F(TalkRun, CloseDuringAMessageEndsTheProgramInOrder) {
   const unsigned p = ElderTalkStart();
   ASSERT_GT(p, 150u);
   // The run has no frame limit: only the close ends it. How many frames the game thread still runs
-  // before the window thread stops it depends on the machine, so the bound is on the player's work,
-  // taken generously for sanitizer runs (the whole run is about a second of processor time otherwise).
-  const std::vector<std::string> trace = Play(kToElder + Line(p + 1) + Line(p + 5, "ESCAPE"), 0, "close.txt", 20);
+  // before the window thread stops it depends on the machine, so the bound is on the player's work
+  // (the whole run is about a second and a half of processor time, 27 s in the ThreadSanitizer build).
+  const std::vector<std::string> trace = Play(kToElder + Line(p + 1) + Line(p + 5, "ESCAPE"), 0, "close.txt");
   const int closing = Find(trace, "close: end the pause thread");
   ASSERT_GE(closing, 0);
   EXPECT_GT(Find(trace, "pause end", closing), closing);
@@ -117,8 +117,9 @@ TEST_F(TalkRun, AStopSignalWhileInactiveDuringAMessageClosesInOrder) {
                          "--inactive", "200:600000", "--trace", trace, "data\\stg4\\talk.stg4"},
                         Env());
   ASSERT_TRUE(player.Started());
-  ASSERT_TRUE(Within(player.Work(20000), [&] { return Find(Lines(trace), "activate 0 after frame 200") >= 0; },
-                     std::chrono::milliseconds(5)));
+  ASSERT_TRUE(Within(
+      player.Work(kStartWorkMs + FramesWorkMs(200)),
+      [&] { return Find(Lines(trace), "activate 0 after frame 200") >= 0; }, std::chrono::milliseconds(5)));
   ASSERT_TRUE(player.Signal(SIGTERM));
   EXPECT_EQ(player.Wait(), 0);
   const std::vector<std::string> lines = Lines(trace);

@@ -133,8 +133,9 @@ inline Window FindTitledWindow(::Display* x, const std::string& title) {
 // the sanitizer build. A test that runs past kStallSeconds ends the program with its stacks.
 class XServerTest : public GameFolderTest {
  protected:
-  // Above the longest wait that a test bounds itself (a replay played in the window: 120 s).
-  static constexpr int kStallSeconds = 150;
+  // Above the longest wait that a test bounds itself (a save held after the flow that makes it: 160 s
+  // of the player's work).
+  static constexpr int kStallSeconds = 200;
 
   void SetUp() override {
     m_Watch = std::make_unique<cStallWatch>(kStallSeconds);

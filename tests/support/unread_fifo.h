@@ -14,8 +14,9 @@
 class cUnreadFifo {
  public:
   // Makes the FIFO and opens its reading end, so that the writer's open does not wait for a reader.
-  explicit cUnreadFifo(const std::filesystem::path& fifo)
-      : fd(mkfifo(fifo.c_str(), 0600) == 0 ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1) {}
+  // The pipe holds one page, not the system's 64 KiB: the writer fills it with its first lines, where a
+  // sanitizer build's player needed some 20 s of processor time to fill the 64 KiB.
+  explicit cUnreadFifo(const std::filesystem::path& fifo) : fd(OpenOnePage(fifo)) {}
   ~cUnreadFifo() {
     if (fd >= 0) close(fd);
   }
@@ -28,6 +29,17 @@ class cUnreadFifo {
     return ioctl(fd, FIONREAD, &queued) == 0 && fcntl(fd, F_GETPIPE_SZ) - queued < 4096;
   }
   const int fd;
+
+ private:
+  // The reading end, or -1 when the FIFO cannot be made, opened or shrunk.
+  static int OpenOnePage(const std::filesystem::path& fifo) {
+    const int fd = mkfifo(fifo.c_str(), 0600) == 0 ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (fd >= 0 && fcntl(fd, F_SETPIPE_SZ, 4096) < 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
 };
 
 // Whether a thread of process pid waits in a write to a pipe (a FIFO included) for room: a full pipe
