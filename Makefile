@@ -75,7 +75,8 @@ test-tsan: build-tsan
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
 # longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the
 # runs of the sample's goals (six stages played through, the same code as the other stage runs) and of
-# its walkers' passes (eleven stages played for ten seconds), of things in place of the game's files
+# its walkers' passes (eleven stages played for ten seconds, and each story stage played with the hero
+# standing on every cell of every walker's path: 106,000 frames), of things in place of the game's files
 # and of files planted as hard links, which look at waits, memory and what is written (the readers
 # themselves run in the sanitizer build's own tests), the run that weighs a player's peak memory while
 # a flow shows pictures (the sanitizers' own memory would blur it), the table of damaged replays: the

@@ -35,7 +35,7 @@ TEST_F(EditorLinkTest, StartAndEndReachTheEditorAsThreeLittleEndianValues) {
   NotifyEditorEnd(0);
   EXPECT_EQ(editor.Next(), (std::vector<std::int32_t>{0, 4, 0}));
   EXPECT_TRUE(Traced("editor 1 4 1"));
-  EXPECT_TRUE(Traced("editor 0 4 0"));
+  EXPECT_TRUE(TracedSoon("editor 0 4 0"));
   // The end is told once: an end past its bound after the window's destruction sends nothing more.
   EXPECT_TRUE(SendEditorEnd(1).trace.empty());
   NotifyEditorEnd(1);
@@ -66,7 +66,7 @@ TEST_F(EditorLinkTest, NoSocketOrNobodyListeningGoesNowhereWithoutHarm) {
   LinkEditor((m_Folder / "nobody.sock").string());
   NotifyEditorEnd(1);
   EXPECT_TRUE(Traced("editor 1 4 1 (nobody)"));
-  EXPECT_TRUE(Traced("editor 0 4 1 (nobody)"));
+  EXPECT_TRUE(TracedSoon("editor 0 4 1 (nobody)"));
 }
 
 // An editor that stopped reading: the message is dropped at once, and the report log says so. It used
@@ -82,11 +82,12 @@ TEST_F(EditorLinkTest, AnEditorThatStoppedReadingHasTheMessageDroppedAtOnce) {
     *sent = true;
   }).detach();
   ASSERT_TRUE(Within(5000, [&] { return sent->load(); })) << "the end waits for the editor";
-  EXPECT_TRUE(Traced("editor 0 4 1 (dropped)"));
-  EXPECT_NE(ReadHostFile("Report_Game.txt")
-                .find("Editor : the message {0, 4, 1} was dropped: the editing program does not read its messages "
-                      "(its queue is full)"),
-            std::string::npos);
+  EXPECT_TRUE(TracedSoon("editor 0 4 1 (dropped)"));
+  EXPECT_TRUE(Within(5000, [&] {
+    return ReadHostFile("Report_Game.txt")
+               .find("Editor : the message {0, 4, 1} was dropped: the editing program does not read its messages "
+                     "(its queue is full)") != std::string::npos;
+  }));
 }
 
 }  // namespace

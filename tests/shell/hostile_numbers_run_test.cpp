@@ -30,9 +30,9 @@ using namespace headless_run;
 // The stage every row plays: the sample's walking stage with the actor beside the hero.
 constexpr const char* kHostileStage = "data\\stg4\\hostile.stg4";
 constexpr int kFrames = 120;
-// A run of 120 frames takes a few seconds of work, up to 18.5 s in the sanitizer build on a crowded
-// machine.
-constexpr int kHostileRunWorkSeconds = 100;
+// A run of 120 frames takes a few seconds of work, up to 24.4 s in the sanitizer build on a machine
+// crowded six times over.
+constexpr int kHostileRunWorkSeconds = 125;
 
 // Parameters by index.
 constexpr int kMessageEnd = 6;

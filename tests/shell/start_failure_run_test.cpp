@@ -184,7 +184,7 @@ TEST_F(StartFailureRunTest, AVideoDriverTheUserNamesIsTakenAsAskedAndAWindowEnds
     if (!c.display && !c.driver) continue;  // no Xvfb on this machine
     const std::optional<ChildEnd> end =
         RunPlayerIn(game, {"--frames", "30", "--trace", Trace()}, WindowEnv(c.display, c.driver),
-                    m_Folder / "stderr.txt", false, 40000);
+                    m_Folder / "stderr.txt", false, 50000);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->code, 0) << Errors();
     const std::vector<std::string> trace = Lines(Trace());

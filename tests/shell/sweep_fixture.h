@@ -334,10 +334,10 @@ inline void BuildSweepStage(cStageData& stage, const std::vector<const sCase*>& 
 constexpr int kStageDidNotStart = 90;
 
 // The bound on a run's work (its processor time; real time may take kRealTimePerWork times that):
-// five times what one takes (up to 5.2 s under the sanitizers on a crowded machine, whatever its
-// count of cases) and far below what a hang would take. It shrinks with the run, so that the halving
-// of a run that hangs stays well within the test's own time limit.
-inline int RunMilliseconds(std::size_t cases) { return 30000 + 100 * static_cast<int>(cases); }
+// five times what one takes (up to 7.7 s under the sanitizers on a machine crowded six times over,
+// whatever its count of cases) and far below what a hang would take. It shrinks with the run, so that
+// the halving of a run that hangs stays well within the test's own time limit.
+inline int RunMilliseconds(std::size_t cases) { return 40000 + 100 * static_cast<int>(cases); }
 // The fades of the sweep take a frame each: they only change what is shown.
 constexpr std::int32_t kQuickFade = 255;
 

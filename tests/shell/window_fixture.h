@@ -121,6 +121,11 @@ class WindowThreadTest : public GameFolderTest {
       if (l == line) return true;
     return false;
   }
+  // A line of the end's words, which a helper of theirs writes after the call that asked for it
+  // returned: waited for by this process's work.
+  bool TracedSoon(const std::string& line) {
+    return Within(5000, [&] { return Traced(line); });
+  }
   int TraceCount(const std::string& prefix) {
     int n = 0;
     for (const std::string& l : TraceLines()) n += l.starts_with(prefix);
