@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   OpenClosedStandardStreams();
   // First, before any thread or SDL starts: SDL leaves a signal that already has a handler alone.
   IgnoreFailedWriteSignals();
-  std::unique_ptr<cStopSignalWatch> outsideEnds = WatchOutsideEnds();
+  WatchOutsideEnds();
   if (std::optional<int> early = PrepareRun(argc, argv)) return *early;
   LinkEditor(g_RunOptions.editorSocket);
   // A headless run answers its boxes itself; a windowed one draws them.
@@ -194,14 +194,14 @@ int main(int argc, char** argv) {
   const int run = WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode());
   SetEndStep("the replay check's result");
   const int code = FinishReplayCheck(run);
-  // The stop signals that came during the close are heard before the exit, as during the close: another
-  // one ends the program with its own status. From here a stop signal has its default effect.
-  SetEndStep("the stop signals' watch");
-  outsideEnds.reset();
   // The close is done; a sound device left in its write or its open must not hold the exit after it
   // (glibc's exit flushes every stream, a sound driver's too). What is left, the static destructors,
   // is bounded.
-  if (AudioDeviceLeft()) EndProcessNow(OrderlyEndStatus(code));
+  if (AudioDeviceLeft()) {
+    const int status = OrderlyEndStatus(code);
+    ClaimOrderlyExit();
+    EndProcessNow(status);
+  }
   BeginProgramExit();
   return OrderlyEndStatus(code);
 }

@@ -31,20 +31,24 @@ void EndOnDisplayLost() {
 
 // Nothing here waits before the end has begun and the close is asked: the trace and the report log
 // may be held by a thread stuck in its write, and this thread must go on to hear another signal. The
-// words follow within their bound; the trace still says first where the close came from.
+// words follow within their bound; the trace still says first where the close came from. Once main
+// has returned there is nothing left to close: the signal is kept as the first, for the status of
+// one that comes after it.
 void CloseOnStopSignal(int signal) {
   const std::string name = StopSignalName(signal);
   TraceAhead("signal " + name);
-  BeginSignalEnd(signal);
+  if (!BeginSignalEnd(signal)) return;
   PostMainWindowMessage(WM_CLOSE, 0, 0);
   ReportEndLine("App : " + name + "; the program closes");
 }
 
 }  // namespace
 
-std::unique_ptr<cStopSignalWatch> WatchOutsideEnds() {
+void WatchOutsideEnds() {
   StartEndWatch();
   SetEndNotice(TellTheEditor);
   SetDisplayLostHandler(EndOnDisplayLost);
-  return std::make_unique<cStopSignalWatch>(CloseOnStopSignal, EndOnAnotherSignal, kStopRepeatMs);
+  // Never destroyed: its thread hears the signals through the static destructors too.
+  [[maybe_unused]] static const cStopSignalWatch* const watch =
+      new cStopSignalWatch(CloseOnStopSignal, EndOnAnotherSignal, kStopRepeatMs);
 }

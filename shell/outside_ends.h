@@ -7,12 +7,11 @@
 // soon as no save is under way. An end short of the orderly close tells the editing program that its
 // test play is over.
 #include <cstdint>
-#include <memory>
-
-#include "platform/host/process_end.h"
 
 constexpr std::uint32_t kStopRepeatMs = 500;
 
-// For the life of the result; main's first object, so it is the last to go. It starts the end's
-// watch too.
-std::unique_ptr<cStopSignalWatch> WatchOutsideEnds();
+// Watches the stop signals from here until the process is gone, and starts the end's watch; main
+// calls it first. The watch is never ended: a signal that comes after the close, while main returns
+// and the static destructors run, is heard as one during the close is, never taken by its default
+// action.
+void WatchOutsideEnds();

@@ -24,5 +24,6 @@ bool RunWithin(std::uint32_t ms, std::function<void()> work);
 // within ms: true when it was all written by then.
 bool WriteStandardErrorWithin(std::string text, std::uint32_t ms);
 
-// Tests: while set, no thread is had for a bounded call, as on a system out of threads.
+// Set by tests only (the player never sets it): while set, no thread is had for a bounded call, as on
+// a system out of threads.
 extern std::atomic<bool> g_RefuseBoundedThreads;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -25,6 +27,15 @@ std::once_flag s_PipeMade;
 // What each stop signal had before the watch took it; none for one left as it was (ignored).
 std::array<std::optional<struct sigaction>, kStopSignals.size()> s_Previous{};
 
+// Whether the handler writes its notes for a watch, and how many handlers are under way: a watch that
+// ends waits for those that began while it took the signals. Both are read and written inside the
+// handler, so they are lock-free.
+std::atomic<bool> s_Taking{false};
+std::atomic<int> s_HandlersUnderWay{0};
+std::atomic<void (*)(int)> s_HandlerHook{nullptr};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<void (*)(int)>::is_always_lock_free);
+
 // A signal as the handler heard it: when it came, not when the watch got round to it, so that a
 // busy watch does not take a repeat for another signal.
 struct SignalNote {
@@ -32,15 +43,39 @@ struct SignalNote {
   std::int64_t arrivedNs;
 };
 
+// A signal that came as the watch ended, once the watch no longer took notes: the disposition found
+// takes it, as it would have a moment later. The signal is blocked while its handler runs, so the
+// one raised here comes once the handler has returned.
+void PassOn(int signal) {
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    if (kStopSignals[i] == signal && s_Previous[i]) {
+      sigaction(signal, &*s_Previous[i], nullptr);
+      raise(signal);
+    }
+}
+
 void OnStopSignal(int signal) {
   const int saved = errno;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const SignalNote note{signal, static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec};
-  // Whole notes only: a pipe write of this size is never split. The pipe does not block: a full one
-  // already holds more signals than the watch looks at.
-  [[maybe_unused]] const ssize_t written = write(s_SignalPipe[1], &note, sizeof note);
+  s_HandlersUnderWay.fetch_add(1);
+  if (s_Taking.load()) {
+    if (void (*hook)(int) = s_HandlerHook.load()) hook(signal);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const SignalNote note{signal, static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec};
+    // Whole notes only: a pipe write of this size is never split. The pipe does not block: a full one
+    // already holds more signals than the watch looks at.
+    [[maybe_unused]] const ssize_t written = write(s_SignalPipe[1], &note, sizeof note);
+  } else {
+    PassOn(signal);
+  }
+  s_HandlersUnderWay.fetch_sub(1);
   errno = saved;
+}
+
+// Until every handler that began before now has returned. A handler is short: a note, or a
+// disposition given back.
+void WaitForHandlers() {
+  while (s_HandlersUnderWay.load() != 0) std::this_thread::yield();
 }
 
 bool MakeSignalPipe() {
@@ -92,6 +127,7 @@ cStopSignalWatch::cStopSignalWatch(FirstHandler first, AnotherHandler another, s
   m_StopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_StopFd < 0) return;
   DrainSignalPipe();
+  s_Taking = true;
   // Installed before SDL starts: SDL leaves a signal that already has a handler to it (and otherwise
   // turns SIGINT and SIGTERM into its quit event).
   struct sigaction action {};
@@ -103,7 +139,8 @@ cStopSignalWatch::cStopSignalWatch(FirstHandler first, AnotherHandler another, s
     struct sigaction found {};
     // Whoever started the player ignored it on purpose (a background job, nohup).
     if (sigaction(kStopSignals[i], nullptr, &found) != 0 || found.sa_handler == SIG_IGN) continue;
-    if (sigaction(kStopSignals[i], &action, nullptr) == 0) s_Previous[i] = found;
+    s_Previous[i] = found;
+    if (sigaction(kStopSignals[i], &action, nullptr) != 0) s_Previous[i].reset();
   }
   m_Watching = true;
   m_Thread = std::thread([this] { Run(); });
@@ -117,11 +154,16 @@ cStopSignalWatch::~cStopSignalWatch() {
   // The thread may still be at a signal's words: until it has ended, another signal must still find
   // the watch's handler.
   if (m_Thread.joinable()) m_Thread.join();
+  // No handler takes a note from here on; those already under way write theirs, and the last look
+  // hears them.
+  s_Taking = false;
+  WaitForHandlers();
   if (m_Watching) {
+    HearWaiting();
     for (std::size_t i = 0; i < kStopSignals.size(); ++i)
       if (s_Previous[i]) sigaction(kStopSignals[i], &*s_Previous[i], nullptr);
-    // One that came after the thread's last look and before its disposition came back.
-    HearWaiting();
+    // One that came meanwhile passes on what it found: the next watch may change it only after.
+    WaitForHandlers();
   }
   if (m_StopFd >= 0) close(m_StopFd);
 }
@@ -166,3 +208,5 @@ void cStopSignalWatch::HearWaiting() {
   SignalNote note{};
   while (!m_Done && read(s_SignalPipe[0], &note, sizeof note) == sizeof note) Hear(note.signal, note.arrivedNs);
 }
+
+void SetStopSignalHandlerHook(void (*hook)(int signal)) { s_HandlerHook = hook; }

@@ -27,7 +27,8 @@ void IgnoreFailedWriteSignals();
 // A launcher or a service manager may start the program with standard input, output or error
 // closed: the next descriptor opened would take that number, and whatever is written to the stream
 // would land in it. Each one closed is opened on /dev/null. Called first in main, before anything
-// else is opened.
+// else is opened. Where /dev/null cannot be opened (a sandbox without it) the number stays closed, as
+// the start left it.
 void OpenClosedStandardStreams();
 
 // The signals that ask the program to close in order.
@@ -45,10 +46,10 @@ int StopSignalExitCode(int signal);
 // is not another: a terminal that closes sends SIGHUP twice (the kernel, then the shell). another is
 // meant not to return; the watch stops if it does. How long the close that the first asks for may
 // take is the end's business, not the watch's. A stop signal found ignored at the start (a background
-// job's SIGINT, SIGHUP under nohup) stays ignored. At the watch's end its thread is ended first, and
-// the signals that came before are still heard then; the dispositions found come back only after, so
-// that a signal that comes while the thread still runs a handler is heard too, never taken by its
-// default action. One watch at a time.
+// job's SIGINT, SIGHUP under nohup) stays ignored. The player keeps its watch until the process is
+// gone. A watch that ends hears every signal whose handler began before its end, those that its
+// thread had not got round to included; a signal that comes after that is taken as it would have
+// been without the watch (by the disposition found), never lost. One watch at a time.
 class cStopSignalWatch {
  public:
   using FirstHandler = std::function<void(int signal)>;
@@ -78,3 +79,7 @@ class cStopSignalWatch {
   bool m_Watching = false;
   std::thread m_Thread;
 };
+
+// Tests: runs in the stop signals' handler once it has taken a signal for the watch, before the
+// handler writes its note (null: nothing). It must do only what a signal handler may.
+void SetStopSignalHandlerHook(void (*hook)(int signal));

@@ -42,9 +42,12 @@ std::atomic<bool> s_StoodDown{false};
 
 // The watch bounds the static destructors, not what the process does after the last of them (a
 // sanitizer's leak check in the test builds): made before every other static object, this one goes
-// after them all, and the watch stands down then.
+// after them all, and the watch stands down then. The exit is the orderly end's: it claims the end.
 struct sStandDown {
-  ~sStandDown() { s_StoodDown = true; }
+  ~sStandDown() {
+    s_StoodDown = true;
+    ClaimOrderlyExit();
+  }
 };
 sStandDown s_StandDown __attribute__((init_priority(101)));
 
@@ -55,6 +58,10 @@ struct sWatch {
   std::condition_variable begun;
 };
 std::shared_ptr<sWatch> s_Watch;
+
+[[noreturn]] void Forever() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 std::int64_t Ns(Clock::time_point at) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
@@ -98,18 +105,13 @@ std::string FailedText(const std::string& gamePath) {
 }
 
 // The files whose failed save has been told, so that its words come once whoever finds it first: the
-// saving thread or the end. The saving thread holds the lock over its claim and its words, which are
-// bounded: an end that looks meanwhile waits for them, rather than take them for said and end the
-// process before they are.
+// saving thread or the end. The saving thread holds the lock over its mark, its claim and its words,
+// which are bounded: an end short of the orderly close takes the lock to fix its status and its
+// words, so it waits for them, and a failure is in its status only when it is in its words.
 std::mutex s_ToldLock;
 std::set<std::string> s_ToldFailed;  // guarded by s_ToldLock
+bool s_EndFixed = false;             // guarded by s_ToldLock: an end short of the orderly close fixed its words
 std::atomic<void (*)()> s_TellHook{nullptr};
-
-// The end's claim: it says the words itself when it is the first.
-bool FirstToTell(const std::string& gamePath) {
-  std::lock_guard lock(s_ToldLock);
-  return s_ToldFailed.insert(gamePath).second;
-}
 
 // A save failed since the end began: told by its saving thread (NoteSaveFailure) or marked in the
 // list of saves as it left it.
@@ -139,32 +141,44 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
   RunEachWithin(kEndWordMs, std::move(words));
 }
 
-int ShortEndStatus(eEndKind kind, bool saveCut, int signal) {
+int ShortEndStatus(eEndKind kind, bool saveCutOrFailed, int signal) {
   if (signal != 0) return StopSignalExitCode(signal);
   if (kind == eEndKind::kDisplayLost) return kDisplayLostExitCode;
-  return saveCut || AnySaveFailed() ? kSaveCutOffExitCode : kStuckThreadExitCode;
+  return saveCutOrFailed ? kSaveCutOffExitCode : kStuckThreadExitCode;
+}
+
+// The failed saves of an end short of the orderly close, fixed once: whether any failed since the end
+// began, with the words of those that no saving thread has told. A saving thread at its words
+// meanwhile is waited for; one that comes later says nothing.
+bool FixFailedSaves(std::vector<std::string>* lines) {
+  std::lock_guard lock(s_ToldLock);
+  s_EndFixed = true;
+  bool failed = s_SaveFailed.load();
+  // A failed save whose saving thread has not told it yet (its report line may be what holds the end).
+  if (!s_Exiting.load())
+    for (const std::string& path : SavesFailedInEnd()) {
+      failed = true;
+      if (s_ToldFailed.insert(path).second) lines->push_back(FailedText(path));
+    }
+  return failed;
 }
 
 // The one end short of the orderly close: the first caller's; any other waits for it to end the
 // process.
 [[noreturn]] void EndShort(eEndKind kind, const std::string& reason, int signal, const std::string& trace) {
-  if (s_Ending.exchange(true))
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  if (s_Ending.exchange(true)) Forever();
   std::vector<std::string> lines{reason};
   std::vector<std::string> traces{trace};
   const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
   if (!save.gamePath.empty()) lines.push_back(CutOffText(save.gamePath));
-  // A failed save whose saving thread has not told it yet (its report line may be what holds the end).
-  if (!s_Exiting.load())
-    for (const std::string& failed : SavesFailedInEnd())
-      if (FirstToTell(failed)) lines.push_back(FailedText(failed));
+  const bool saveFailed = FixFailedSaves(&lines);
   if (const EndNotice notice = s_Notice.load()) {
     sEndNotice said = notice();
     if (!said.report.empty()) lines.push_back(std::move(said.report));
     traces.push_back(std::move(said.trace));
   }
   Say(lines, traces, true);
-  EndProcessNow(ShortEndStatus(kind, !save.gamePath.empty(), signal));
+  EndProcessNow(ShortEndStatus(kind, !save.gamePath.empty() || saveFailed, signal));
 }
 
 // The end past its grace, and past the wait for a save when there was one.
@@ -238,10 +252,13 @@ bool StartEndWatch() {
 
 void BeginCloseEnd() { Begin(s_GraceMs.load()); }
 
-void BeginSignalEnd(int signal) {
+bool BeginSignalEnd(int signal) {
   int none = 0;
   s_FirstSignal.compare_exchange_strong(none, signal);
+  // The exit's grace is fixed, and what Begin looks at may be gone under the static destructors.
+  if (s_Exiting.load()) return false;
   Begin(s_GraceMs.load());
+  return true;
 }
 
 void BeginProgramExit() {
@@ -252,6 +269,10 @@ void BeginProgramExit() {
   s_GraceEndNs = Ns(std::max(GraceEnd(), least));
   s_Step = "the program's exit";
   s_Exiting = true;
+}
+
+void ClaimOrderlyExit() {
+  if (s_Ending.exchange(true)) Forever();
 }
 
 bool BeginDisplayLostEnd() {
@@ -289,8 +310,9 @@ void EndOnAnotherSignal(int signal, int first) {
 
 void NoteSaveFailure(const std::string& path) {
   if (!s_Begun.load()) return;
-  s_SaveFailed = true;
   std::lock_guard lock(s_ToldLock);
+  if (s_EndFixed) return;
+  s_SaveFailed = true;
   if (!s_ToldFailed.insert(path).second) return;
   if (void (*hook)() = s_TellHook.load()) hook();
   Say({FailedText(path)}, {}, true);
@@ -324,6 +346,7 @@ void ResetProgramEnd() {
   {
     std::lock_guard lock(s_ToldLock);
     s_ToldFailed.clear();
+    s_EndFixed = false;
   }
   // The wait for saves belongs to the end: a later one counts anew.
   ResetSaveWait();

@@ -34,11 +34,18 @@ bool StartEndWatch();
 // The ends' beginnings. The first fixes the grace's start; a later one can only bring the end nearer.
 // Each fixes the start of the wait for saves too.
 void BeginCloseEnd();
-void BeginSignalEnd(int signal);
+// False once main has returned: the signal is only kept as the first (the status of one after it),
+// as there is nothing left to close.
+bool BeginSignalEnd(int signal);
 // main has returned: what is left are the static destructors, within what is left of the grace but
 // never less than kExitGraceMs. No save can be under way any more, nor the report log be had.
 constexpr std::uint32_t kExitGraceMs = 2000;
 void BeginProgramExit();
+// The orderly end's last step, the process's exit: an end short of it that began before is left to
+// end the process with its status and its words; one that would begin after says nothing, as the
+// process is going with the orderly status. The last of the static destructors takes it, and main
+// before an exit at once.
+void ClaimOrderlyExit();
 // Nothing is shown any more: no grace, only the wait for a save under way. False when no watch
 // runs: the caller ends the program itself (EndProgramNow).
 bool BeginDisplayLostEnd();
@@ -75,7 +82,8 @@ enum class eEndKind { kClose, kStuckThread, kDisplayLost };
 
 // A save of the player's that failed after the end began: its failure box is answered unseen, so
 // this says on standard error and in the report log that the file was not saved, and the end is no
-// longer one in order.
+// longer one in order. Once an end short of the orderly close has fixed its status and its words, a
+// failure after that is in neither: the process is going, and the file before it is kept.
 void NoteSaveFailure(const std::string& path);
 // The status of an end in order with code: code, unless a save failed after the end began.
 int OrderlyEndStatus(int code);

@@ -98,8 +98,10 @@ TEST_F(HeadlessRunTest, ASecondCopyShowsItsBoxAndLeavesTheFirstRunning) {
 }
 
 // A launcher or a service manager may start the player with its standard streams closed. Each is
-// nobody's descriptor then: what the player writes to standard error (here the words of a report log
-// that cannot be written) is no stop signal, and the run plays its frames and closes in order.
+// nobody's descriptor then: the running player has it on /dev/null, so no file or pipe of its own takes
+// that number, what it writes to standard error (here the words of a report log that cannot be
+// written) lands nowhere, and the run plays its frames and closes in order. A sanitizer's report,
+// which would go to the closed standard error, is written to a file of the test's.
 TEST_F(HeadlessRunTest, AStartWithItsStandardStreamsClosedPlaysAsAnyOther) {
   UseSampleGame();
   fs::remove(Game() / "Report_Game.txt");
@@ -116,15 +118,38 @@ TEST_F(HeadlessRunTest, AStartWithItsStandardStreamsClosedPlaysAsAnyOther) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string trace = Trace((std::string(c.name) + ".txt").c_str());
-    cPlayerProcess player(Game(), {"--headless", "--frames", "30", "--trace", trace}, Env(), {}, {}, false, [&c] {
-      for (const int fd : c.closed) close(fd);
-    });
+    const std::string reports = (m_Folder / (std::string(c.name) + ".sanitizer")).string();
+    std::vector<std::pair<std::string, std::string>> env = Env();
+    for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+      const char* set = std::getenv(options);
+      env.emplace_back(options, (set && *set ? std::string(set) + ":" : std::string()) + "log_path=" + reports);
+    }
+    cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace, "--trace-state"}, env, {},
+                          {}, false, [&c] {
+                            for (const int fd : c.closed) close(fd);
+                          });
     ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(Within(player.Work(kStartWorkMs + FramesWorkMs(30)),
+                       [&] { return Count(Lines(trace), "frame=30 scene=0 ") > 0 || player.Poll(); },
+                       std::chrono::milliseconds(2)));
+    for (const int fd : c.closed) {
+      std::error_code ec;
+      const fs::path stream =
+          fs::read_symlink("/proc/" + std::to_string(player.Pid()) + "/fd/" + std::to_string(fd), ec);
+      EXPECT_EQ(stream.string(), "/dev/null") << "descriptor " << fd << (ec ? ": " + ec.message() : "");
+    }
+    ASSERT_TRUE(player.Signal(SIGTERM));
     EXPECT_EQ(player.Wait(), 0);
     const std::vector<std::string> lines = Lines(trace);
-    EXPECT_GE(Find(lines, "frames 30 done"), 0);
-    for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("signal")) << line;
+    for (const std::string& line : lines) {
+      if (line.starts_with("signal")) {
+        EXPECT_EQ(line, "signal SIGTERM");
+      }
+    }
     ExpectStopOrder(lines);
+    for (const auto& entry : fs::directory_iterator(m_Folder)) {
+      if (entry.path().string().starts_with(reports)) ADD_FAILURE() << FileBytes(entry.path());
+    }
   }
 }
 
@@ -265,15 +290,21 @@ TEST_F(HeadlessRunTest, AStopSignalEndsARunWhoseTraceIsNeverRead) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(Within(player.Work(kStartWorkMs), [&] { return WaitsInPipeWrite(player.Pid()) || player.Poll(); }));
     ASSERT_EQ(player.Poll(), std::nullopt) << "the run ended before its trace was full";
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     for (const int signal : c.signals) {
+      start = std::chrono::steady_clock::now();
       ASSERT_TRUE(player.Signal(signal));
       // The first is heard before the next comes: the report log says the close began.
       ASSERT_TRUE(Within(player.Work(kAnswerWorkMs), [&] {
         return FileBytes(Game() / "Report_Game.txt").find("App : SIGTERM; the program closes") != std::string::npos;
       }));
     }
-    EXPECT_EQ(player.Wait(), c.exit);
+    // The program's own bound from the last signal: the grace, then the end's words (standard error,
+    // then the report log and the trace side by side); after another signal, the first one's words
+    // too. The clock only guards against a hang.
+    const auto bound = c.signals.size() == 1 ? std::chrono::milliseconds(kEndGraceMs + 2 * kEndWordMs)
+                                             : std::chrono::milliseconds(3 * kEndWordMs);
+    EXPECT_EQ(player.WaitWithin(bound + kHangMargin), c.exit);
     const auto took = std::chrono::steady_clock::now() - start;
     if (c.signals.size() == 1) {
       EXPECT_GE(took, std::chrono::milliseconds(kEndGraceMs));

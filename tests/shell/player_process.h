@@ -96,9 +96,12 @@ class cPlayerProcess {
     rusage usage{};
     if (wait4(m_Pid, &status, WNOHANG, &usage) != m_Pid) return std::nullopt;
     m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m_KilledBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     m_PeakKilobytes = usage.ru_maxrss;
     return m_Exit;
   }
+  // The signal that ended it by its default action (0: it exited), once it has ended.
+  int KilledBy() const { return m_KilledBy; }
   // The most memory it held at once (its peak resident set), in KiB, once it has ended.
   long PeakKilobytes() const { return m_PeakKilobytes; }
   // Waits while the player has used less than seconds of processor time (and real time is within
@@ -111,9 +114,20 @@ class cPlayerProcess {
     }
     return Poll();
   }
+  // Waits no longer than limit of real time, for an end within a bound of the program's own; the exit
+  // code, or nullopt when it still runs.
+  std::optional<int> WaitWithin(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (auto code = Poll()) return code;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Poll();
+  }
 
  private:
   pid_t m_Pid = -1;
   std::optional<int> m_Exit;
+  int m_KilledBy = 0;
   long m_PeakKilobytes = 0;
 };

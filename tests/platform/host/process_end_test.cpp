@@ -1,17 +1,23 @@
 // The stop signals heard off the signal handler: the first asks for the orderly close, another ends
 // the program at once (but not the same one again at once), one ignored by whoever started the
-// program stays ignored, and a watch that ends in time ends nothing and gives the signals back as it
-// found them.
+// program stays ignored, a watch that ends hears every signal whose handler began before its end, and
+// one that ends in time ends nothing and gives the signals back as it found them.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -71,6 +77,7 @@ class StopSignalWatchTest : public testing::Test {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &byDefault, &m_Before[i]);
   }
   void TearDown() override {
+    SetStopSignalHandlerHook(nullptr);
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &m_Before[i], nullptr);
   }
 
@@ -132,9 +139,9 @@ TEST_F(StopSignalWatchTest, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
-// The program ends its watch once the close is done, while the watch may still be at the first
-// signal's words. A signal that comes then, before or during the watch's end, is heard: it ends the
-// program with its own status, never by its default action (which would end this test program).
+// A watch may end while its thread is still at the first signal's words. A signal that comes then,
+// before or during the watch's end, is heard: it ends the program with its own status, never by its
+// default action (which would end this test program).
 TEST_F(StopSignalWatchTest, AnotherSignalThatComesBeforeTheWatchHasEndedIsHeard) {
   const auto handler = [](int signal) {
     struct sigaction now {};
@@ -169,6 +176,57 @@ TEST_F(StopSignalWatchTest, AnotherSignalThatComesBeforeTheWatchHasEndedIsHeard)
     EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", "end SIGHUP after SIGTERM"}));
     EXPECT_EQ(handler(SIGHUP), SIG_DFL) << "the disposition found is back";
   }
+}
+
+// The threads of this process, by their ids.
+std::set<pid_t> Tasks() {
+  std::set<pid_t> tasks;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') tasks.insert(static_cast<pid_t>(std::stol(entry->d_name)));
+    closedir(dir);
+  }
+  return tasks;
+}
+
+// A handler held after it took its signal for the watch, until the watch's thread has ended (its task
+// is gone from /proc), and only then writing its note: it comes after the thread's last look. Only
+// what a signal handler may do; bounded, should the thread never end.
+char s_WatchTaskPath[64];
+std::atomic<bool> s_HandlerHeld{false};
+void HoldUntilTheWatchThreadHasEnded(int) {
+  s_HandlerHeld = true;
+  struct stat task {};
+  for (int ms = 0; ms < 20000 && stat(s_WatchTaskPath, &task) == 0; ++ms) {
+    const timespec step{0, 1000000};
+    nanosleep(&step, nullptr);
+  }
+}
+
+TEST_F(StopSignalWatchTest, ASignalWhoseHandlerIsUnderWayAsTheWatchEndsIsHeard) {
+  cWatchLog log;
+  const std::set<pid_t> before = Tasks();
+  auto watch = std::make_unique<cStopSignalWatch>(log.First(), log.Another(), kNoRepeats);
+  ASSERT_TRUE(watch->Watching());
+  std::vector<pid_t> added;
+  for (const pid_t task : Tasks())
+    if (before.count(task) == 0) added.push_back(task);
+  ASSERT_EQ(added.size(), 1u) << "the watch's thread";
+  std::snprintf(s_WatchTaskPath, sizeof s_WatchTaskPath, "/proc/self/task/%d", static_cast<int>(added[0]));
+  s_HandlerHeld = false;
+  SetStopSignalHandlerHook(HoldUntilTheWatchThreadHasEnded);
+
+  // The signal goes to a thread of the test's own, whose handler is then held.
+  std::atomic<bool> received{false};
+  std::thread receiver([&] {
+    while (!received.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_EQ(pthread_kill(receiver.native_handle(), SIGTERM), 0);
+  ASSERT_TRUE(Within(5000, [] { return s_HandlerHeld.load(); }, std::chrono::milliseconds(1)));
+  watch.reset();
+  received = true;
+  receiver.join();
+  EXPECT_EQ(log.Done(), std::vector<std::string>{"close SIGTERM"});
 }
 
 TEST_F(StopSignalWatchTest, AWatchThatEndsInTimeEndsNothingAndGivesTheSignalsBack) {

@@ -97,7 +97,21 @@ struct sRow {
   bool logHeld = false;           // the report log cannot be had: the words are on standard error only
   // In the trace, which the row opens, each once.
   std::vector<std::string> traced = {};
+  // Neither on standard error nor in the report log.
+  std::vector<std::string> unsaid = {};
 };
+
+// In the row's process: waits until standard error (a file) has the words.
+void UntilStderrHas(const std::string& words) {
+  char path[4096] = {};
+  if (readlink("/proc/self/fd/2", path, sizeof path - 1) <= 0) Forever();
+  for (;;) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find(words) != std::string::npos) return;
+    std::this_thread::sleep_for(1ms);
+  }
+}
 
 const sRow kRows[] = {
     {"a close that a step holds",
@@ -143,6 +157,20 @@ const sRow kRows[] = {
      StopSignalExitCode(SIGINT),
      0,
      {"App : SIGINT after SIGTERM; the program ends"}},
+    // The orderly exit comes while another signal's words are under way (its report line takes its
+    // bound): the end that began first ends the process, with the status of its words.
+    {"another signal whose words are under way as the program exits in order",
+     [] {
+       g_ReportLineHook = [] { Forever(); };
+       BeginSignalEnd(SIGTERM);
+       std::thread([] { EndOnAnotherSignal(SIGINT, SIGTERM); }).detach();
+       UntilStderrHas("the program ends");
+       std::exit(0);
+     },
+     StopSignalExitCode(SIGINT),
+     0,
+     {"App : SIGINT after SIGTERM; the program ends"},
+     true},
     // No grace: only the save is waited for.
     {"the display lost during a save",
      [] {
@@ -243,6 +271,35 @@ const sRow kRows[] = {
      kSaveCutOffExitCode,
      kGraceMs,
      {kFailedWords, "App : the close did not end within 300 ms; the program ends"}},
+    // The same for a failure that the list never sees: the end's status counts it once it is told.
+    {"a save failure that the list never sees, its thread held between its claim and its words",
+     [] {
+       SetSaveFailureTellHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs + 700)); });
+       BeginCloseEnd();
+       ReportSaveFailure(kSave);
+       Forever();
+     },
+     kSaveCutOffExitCode,
+     kGraceMs,
+     {kFailedWords, "App : the close did not end within 300 ms; the program ends"}},
+    // A failure after the end has fixed its words (they are on standard error, its report line takes
+    // its bound) is in neither its words nor its status.
+    {"a save failure once the end has fixed its words",
+     [] {
+       g_ReportLineHook = [] { Forever(); };
+       std::thread([] {
+         UntilStderrHas("the program ends");
+         ReportSaveFailure(kSave);
+       }).detach();
+       BeginCloseEnd();
+       Forever();
+     },
+     kStuckThreadExitCode,
+     kGraceMs,
+     {"App : the close did not end within 300 ms; the program ends"},
+     true,
+     {},
+     {kFailedWords}},
     // Its thread never comes to tell it: the end finds the failure marked as the save left the list.
     {"a save that failed and whose thread never tells it",
      [] {
@@ -316,6 +373,10 @@ TEST_F(ProgramEndTest, AnEndPastItsBoundEndsOnceWithItsStatusAndItsWords) {
         EXPECT_EQ(Count(stderrText, words), 1) << words << "\n" << stderrText;
       }
       EXPECT_EQ(Count(report, words), row.logHeld ? 0 : 1) << words << "\n" << report;
+    }
+    for (const std::string& words : row.unsaid) {
+      EXPECT_EQ(Count(stderrText, words), 0) << words << "\n" << stderrText;
+      EXPECT_EQ(Count(report, words), 0) << words << "\n" << report;
     }
     if (!row.traced.empty()) {
       const std::string trace = ReadHostFile("trace.txt");

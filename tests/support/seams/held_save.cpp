@@ -1,11 +1,14 @@
-// The player with a save held before its rename, for the tests of the ends that meet a save under
-// way. It is linked beside the player's own main, and set from its environment before main runs:
+// The player with a save held before its rename, or its exit held, for the tests of the ends that meet
+// a save under way or a signal after the close. It is linked beside the player's own main, and set from
+// its environment before main runs:
 //   HELD_SAVE=NAME        the first save of a file named NAME (Option.dat, Story01.dat) is held
 //   HELD_SAVE_FOLDER=DIR  the held save makes DIR/held, then waits until DIR/go is there
 //   HELD_SAVE_WAIT_MS=N   how long the end of the program waits for a save under way
 //   HELD_SAVE_GRACE_MS=N  the grace of a thread that does not stop, and of the program's end
 //   HELD_SAVE_LOG_STALLS  once the held save goes on, no report line is written any more: each waits
 //                         for good, as on a share gone bad
+//   HELD_EXIT_FOLDER=DIR  main has returned: a static destructor makes DIR/held, then waits until DIR/go
+//                         is there
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +43,18 @@ void HoldSave(const fs::path& target) {
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     };
 }
+
+// Waits in the exit, among the static destructors, after main has returned.
+struct sExitHold {
+  ~sExitHold() {
+    const char* folder = std::getenv("HELD_EXIT_FOLDER");
+    if (!folder) return;
+    std::ofstream(fs::path(folder) / "held") << "exit\n";
+    std::error_code ec;
+    while (!fs::exists(fs::path(folder) / "go", ec)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+};
+sExitHold s_ExitHold;
 
 std::uint32_t Number(const char* text) { return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)); }
 
