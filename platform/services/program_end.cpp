@@ -117,9 +117,19 @@ std::atomic<void (*)()> s_TellHook{nullptr};
 // list of saves as it left it.
 bool AnySaveFailed() { return s_SaveFailed.load() || (!s_Exiting.load() && !SavesFailedInEnd().empty()); }
 
-// Writes the lines to the report log and the traces to the trace, and the lines to standard error
-// too when told, each within the end's bound for a word.
+// Words of the end's that may write to the report log, under way: main's exit waits for them (each
+// within its bound), since the static destructors free the log. Counted before the exit is looked
+// at, so that words which begin later find it and leave the log alone.
+std::atomic<int> s_LogWordsUnderWay{0};
+struct sLogWords {
+  sLogWords() { s_LogWordsUnderWay.fetch_add(1); }
+  ~sLogWords() { s_LogWordsUnderWay.fetch_sub(1); }
+};
+
+// Writes the lines to the report log (not once main has returned) and the traces to the trace, and
+// the lines to standard error too when told, each within the end's bound for a word.
 void Say(const std::vector<std::string>& lines, const std::vector<std::string>& traces, bool toStderr) {
+  const sLogWords underWay;
   if (toStderr) {
     std::string text;
     for (const std::string& line : lines) text += "player: " + Cp932ToUtf8(line) + "\n";
@@ -150,28 +160,31 @@ int ShortEndStatus(eEndKind kind, bool saveCutOrFailed, int signal) {
 // The failed saves of an end short of the orderly close, fixed once: whether any failed since the end
 // began, with the words of those that no saving thread has told. A saving thread at its words
 // meanwhile is waited for; one that comes later says nothing.
-bool FixFailedSaves(std::vector<std::string>* lines) {
+// Once main has returned no save is under way, and the lists may be gone under the static destructors.
+bool FixFailedSaves(std::vector<std::string>* lines, bool exiting) {
+  if (exiting) return s_SaveFailed.load();
   std::lock_guard lock(s_ToldLock);
   s_EndFixed = true;
   bool failed = s_SaveFailed.load();
   // A failed save whose saving thread has not told it yet (its report line may be what holds the end).
-  if (!s_Exiting.load())
-    for (const std::string& path : SavesFailedInEnd()) {
-      failed = true;
-      if (s_ToldFailed.insert(path).second) lines->push_back(FailedText(path));
-    }
+  for (const std::string& path : SavesFailedInEnd()) {
+    failed = true;
+    if (s_ToldFailed.insert(path).second) lines->push_back(FailedText(path));
+  }
   return failed;
 }
 
 // The one end short of the orderly close: the first caller's; any other waits for it to end the
-// process.
+// process. One that begins before main has returned may use what the static destructors free: the
+// exit waits for it (BeginProgramExit); one that begins after uses none of that.
 [[noreturn]] void EndShort(eEndKind kind, const std::string& reason, int signal, const std::string& trace) {
   if (s_Ending.exchange(true)) Forever();
+  const bool exiting = s_Exiting.load();
   std::vector<std::string> lines{reason};
   std::vector<std::string> traces{trace};
-  const sSaveWait save = s_Exiting.load() ? sSaveWait{} : SaveWait();
+  const sSaveWait save = exiting ? sSaveWait{} : SaveWait();
   if (!save.gamePath.empty()) lines.push_back(CutOffText(save.gamePath));
-  const bool saveFailed = FixFailedSaves(&lines);
+  const bool saveFailed = FixFailedSaves(&lines, exiting);
   if (const EndNotice notice = s_Notice.load()) {
     sEndNotice said = notice();
     if (!said.report.empty()) lines.push_back(std::move(said.report));
@@ -269,6 +282,11 @@ void BeginProgramExit() {
   s_GraceEndNs = Ns(std::max(GraceEnd(), least));
   s_Step = "the program's exit";
   s_Exiting = true;
+  // An end short of the orderly one that began before may be writing to the report log, which the
+  // static destructors free: it ends the process, with its status and its words. Other words of the
+  // end's (a stop signal's line) are waited for.
+  if (s_Ending.load()) Forever();
+  while (s_LogWordsUnderWay.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ClaimOrderlyExit() {

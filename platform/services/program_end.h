@@ -37,8 +37,9 @@ void BeginCloseEnd();
 // False once main has returned: the signal is only kept as the first (the status of one after it),
 // as there is nothing left to close.
 bool BeginSignalEnd(int signal);
-// main has returned: what is left are the static destructors, within what is left of the grace but
-// never less than kExitGraceMs. No save can be under way any more, nor the report log be had.
+// main returns: what is left are the static destructors, within what is left of the grace but never
+// less than kExitGraceMs. No save can be under way any more, nor the report log be had. An end short
+// of the orderly one that began before is left to end the process: this never returns then.
 constexpr std::uint32_t kExitGraceMs = 2000;
 void BeginProgramExit();
 // The orderly end's last step, the process's exit: an end short of it that began before is left to

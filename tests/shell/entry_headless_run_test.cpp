@@ -118,12 +118,19 @@ TEST_F(HeadlessRunTest, AStartWithItsStandardStreamsClosedPlaysAsAnyOther) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string trace = Trace((std::string(c.name) + ".txt").c_str());
-    const std::string reports = (m_Folder / (std::string(c.name) + ".sanitizer")).string();
+    // A name without spaces: the sanitizers' options are split at them.
+    const std::string reports = (m_Folder / ("sanitizer" + std::to_string(&c - cases))).string();
     std::vector<std::pair<std::string, std::string>> env = Env();
     for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
       const char* set = std::getenv(options);
       env.emplace_back(options, (set && *set ? std::string(set) + ":" : std::string()) + "log_path=" + reports);
     }
+    // Whatever ends the case, a report is shown.
+    const std::unique_ptr<const char, std::function<void(const char*)>> showReports("", [&](const char*) {
+      for (const auto& entry : fs::directory_iterator(m_Folder)) {
+        if (entry.path().string().starts_with(reports)) ADD_FAILURE() << FileBytes(entry.path());
+      }
+    });
     cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace, "--trace-state"}, env, {},
                           {}, false, [&c] {
                             for (const int fd : c.closed) close(fd);
@@ -147,9 +154,6 @@ TEST_F(HeadlessRunTest, AStartWithItsStandardStreamsClosedPlaysAsAnyOther) {
       }
     }
     ExpectStopOrder(lines);
-    for (const auto& entry : fs::directory_iterator(m_Folder)) {
-      if (entry.path().string().starts_with(reports)) ADD_FAILURE() << FileBytes(entry.path());
-    }
   }
 }
 

@@ -101,6 +101,8 @@ struct sRow {
   std::vector<std::string> unsaid = {};
 };
 
+std::atomic<bool> s_NoticeAsked{false};
+
 // In the row's process: waits until standard error (a file) has the words.
 void UntilStderrHas(const std::string& words) {
   char path[4096] = {};
@@ -157,14 +159,35 @@ const sRow kRows[] = {
      StopSignalExitCode(SIGINT),
      0,
      {"App : SIGINT after SIGTERM; the program ends"}},
-    // The orderly exit comes while another signal's words are under way (its report line takes its
-    // bound): the end that began first ends the process, with the status of its words.
-    {"another signal whose words are under way as the program exits in order",
+    // main returns while another signal's words are under way (its report line takes its bound): the
+    // end that began first ends the process, with the status of its words, and the static destructors
+    // never free the report log under it.
+    {"another signal whose words are under way as main returns",
      [] {
        g_ReportLineHook = [] { Forever(); };
        BeginSignalEnd(SIGTERM);
        std::thread([] { EndOnAnotherSignal(SIGINT, SIGTERM); }).detach();
        UntilStderrHas("the program ends");
+       BeginProgramExit();
+       std::exit(0);
+     },
+     StopSignalExitCode(SIGINT),
+     0,
+     {"App : SIGINT after SIGTERM; the program ends"},
+     true},
+    // Another signal once main has returned: its end, held before its words, outlasts the static
+    // destructors, and the exit waits for it.
+    {"another signal during the static destructors",
+     [] {
+       SetEndNotice([] {
+         s_NoticeAsked = true;
+         std::this_thread::sleep_for(300ms);
+         return sEndNotice{};
+       });
+       BeginSignalEnd(SIGTERM);
+       BeginProgramExit();
+       std::thread([] { EndOnAnotherSignal(SIGINT, SIGTERM); }).detach();
+       while (!s_NoticeAsked.load()) std::this_thread::sleep_for(1ms);
        std::exit(0);
      },
      StopSignalExitCode(SIGINT),
