@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -125,10 +126,14 @@ TEST_F(HeadlessRunTest, AStartWithItsStandardStreamsClosedPlaysAsAnyOther) {
       const char* set = std::getenv(options);
       env.emplace_back(options, (set && *set ? std::string(set) + ":" : std::string()) + "log_path=" + reports);
     }
-    // Whatever ends the case, a report is shown.
+    // Whatever ends the case, a report is shown (the leak check's list of the suppressions it used is
+    // no report).
     const std::unique_ptr<const char, std::function<void(const char*)>> showReports("", [&](const char*) {
       for (const auto& entry : fs::directory_iterator(m_Folder)) {
-        if (entry.path().string().starts_with(reports)) ADD_FAILURE() << FileBytes(entry.path());
+        if (!entry.path().string().starts_with(reports)) continue;
+        const std::string text = FileBytes(entry.path());
+        const auto has = [&](const char* words) { return text.find(words) != std::string::npos; };
+        if (has("ERROR: ") || has("WARNING: ") || has("runtime error")) ADD_FAILURE() << text;
       }
     });
     cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace, "--trace-state"}, env, {},
