@@ -48,7 +48,7 @@ const WalkerPass kPasses[] = {
 constexpr int kPassRunFrames = 600;
 constexpr int kStartHp = 3;
 // A run's bound: the longest plays 15000 frames.
-constexpr int kRunWorkSeconds = 120;
+constexpr int kWalkerRunWorkSeconds = 120;
 constexpr const char* kRunStage = "data\\stg4\\run.stg4";
 
 class WalkerPassRunTest : public HeadlessRunTest {
@@ -78,7 +78,7 @@ class WalkerPassRunTest : public HeadlessRunTest {
 
   // The state lines of run i, which ended with code; its folder is removed.
   std::vector<StateLine> EndedRunStates(std::size_t i, std::optional<int> code) {
-    EXPECT_EQ(code, 0) << "still playing after " << kRunWorkSeconds << " s of its work, or failed";
+    EXPECT_EQ(code, 0) << "still playing after " << kWalkerRunWorkSeconds << " s of its work, or failed";
     std::vector<StateLine> states = StateLines(Lines(RunFolder(i) / "trace.txt"));
     fs::remove_all(RunFolder(i));
     return states;
@@ -95,7 +95,7 @@ TEST_F(WalkerPassRunTest, AHeroStandingInAStoryWalkersPathLosesOneHpInItsPass) {
                               << row.heroColumn;
   };
   PlaySideBySide(
-      std::size(kPasses), kRunWorkSeconds * 1000,
+      std::size(kPasses), kWalkerRunWorkSeconds * 1000,
       [&](std::size_t i) {
         const WalkerPass& row = kPasses[i];
         SCOPED_TRACE(nameOf(row));
@@ -264,7 +264,7 @@ TEST_F(WalkerPassRunTest, AHeroWhoWaitsThenStandsInAStoryWalkersPathLosesAtMostO
            " frames";
   };
   PlaySideBySide(
-      runs.size(), kRunWorkSeconds * 1000,
+      runs.size(), kWalkerRunWorkSeconds * 1000,
       [&](std::size_t i) {
         StandRun& run = runs[i];
         SCOPED_TRACE(nameOf(run));
