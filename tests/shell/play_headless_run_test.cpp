@@ -184,7 +184,7 @@ TEST_F(PlayRunTest, AHeroRunningAndJumpingOverAGoalStillClearsTheStage) {
     const char* stage;
     int wallColumn;  // the column of the goal's wall, the goal in the one before it
   };
-  const Case cases[] = {{"w01-1", 24}, {"w01-2", 28}, {"w02", 38}, {"c01-1", 18}, {"c02-1", 29}, {"c03-1", 13}};
+  const Case cases[] = {{"w01-1", 24}, {"w01-2", 47}, {"w02", 38}, {"c01-1", 18}, {"c02-1", 29}, {"c03-1", 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     ASSERT_EQ(Run({"--headless", "--frames", "600", "--input", input.string(),

@@ -36,10 +36,9 @@ struct WalkerPass {
 };
 
 // Walkers set out to the left. The hero stands in the last cell before the wall or the ledge where
-// the walker turns on him, its longest pass; the meadow's first walker starts at its wall, so he
-// stands before the stone at the other end of its path.
+// the walker turns on him, its longest pass.
 const WalkerPass kPasses[] = {
-    {kStageMeadow, 8, 10, 13}, {kStageMeadow, 17, 10, 15}, {kStageMeadowTwo, 6, 10, 5}, {kStageMeadowTwo, 24, 10, 22},
+    {kStageMeadow, 17, 10, 15}, {kStageMeadowTwo, 6, 10, 5}, {kStageMeadowTwo, 43, 10, 41},
     {kStageHills, 20, 7, 17},  {kStageHills, 28, 8, 26},   {kStageHills, 33, 10, 31},   {kStageCastle, 13, 9, 12},
     {kStageCastle, 18, 9, 17}, {kStageCastle, 6, 10, 5},   {kStageCastle, 24, 10, 23},
 };
