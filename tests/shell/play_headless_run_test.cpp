@@ -141,12 +141,12 @@ TEST_F(PlayRunTest, SpikesAndARunningOutTimeLimitKillTheHero) {
 // second reads from there, each stop an attempt of its own.
 TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
   UseSampleGame();
-  const cRhythm* rhythms[] = {&kWalk, &kRun, &kWalkHop30};
+  const cRhythm* rhythms[] = {&kWalking, &kRunning, &kWalkHop30};
   // Frames enough to reach the sign at any of them; the window covers more of the screen than
   // anything that moves in that while.
   constexpr unsigned kApproachFrames = 80;
   constexpr std::size_t kWindowDots = 10000;
-  constexpr unsigned kReadFrames = 1200;
+  constexpr unsigned kReadingFrames = 1200;
   cAttemptKeys approach(kPlayBegunBy);
   for (std::size_t r = 0; r < std::size(rhythms); ++r) {
     for (unsigned f = 0; f < kApproachFrames; ++f) approach.Shot(f, (m_Folder / ShotName(r, f)).string());
@@ -199,7 +199,7 @@ TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
   cAttemptKeys reading(timing);
   for (const Read& read : reads) {
     GoRight(reading, *rhythms[read.rhythm], 0, read.stop);
-    reading.Restart(read.stop + kReadFrames);
+    reading.Restart(read.stop + kReadingFrames);
   }
   std::ofstream(input) << reading.Text();
   ASSERT_EQ(Run({"--headless", "--frames", std::to_string(reading.Frames()), "--input", input.string(),

@@ -103,8 +103,8 @@ struct cRhythm {
   unsigned hopHold;
 };
 
-inline constexpr cRhythm kWalk = {"walking", "RIGHT", 0, 0};
-inline constexpr cRhythm kRun = {"running", "RIGHT X", 0, 0};
+inline constexpr cRhythm kWalking = {"walking", "RIGHT", 0, 0};
+inline constexpr cRhythm kRunning = {"running", "RIGHT X", 0, 0};
 inline constexpr cRhythm kWalkHop30 = {"walking, a hop every 30 frames", "RIGHT", 30, 12};
 inline constexpr cRhythm kWalkHop45 = {"walking, a hop every 45 frames", "RIGHT", 45, 24};
 inline constexpr cRhythm kRunHop20 = {"running, a hop every 20 frames", "RIGHT X", 20, 10};
