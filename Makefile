@@ -77,8 +77,8 @@ test-tsan: build-tsan
 # runs of the sample's goals (six stages played through, the same code as the other stage runs), of
 # the first stage's sign read for twenty seconds at nine stops (13,000 frames) and of its walkers'
 # passes (ten stages played for ten seconds, each story stage played with the hero standing on every
-# cell of every walker's path: 97,000 frames, and the meadow walked into at six paces and waits,
-# stopping on every cell in turn: 192,000 frames), of things in place of the game's files and of
+# cell of every walker's path: 97,000 frames, and the meadow walked into in six rows of a pace and a
+# wait, stopping on every cell in turn: 192,000 frames), of things in place of the game's files and of
 # files planted as hard links, which look at waits, memory and what is written (the readers
 # themselves run in the sanitizer build's own tests), the run that weighs a player's peak memory
 # while a flow shows pictures (the sanitizers' own memory would blur it), the table of damaged
