@@ -50,7 +50,7 @@ const WalkerPass kPasses[] = {
 // Long enough for the farthest walker to reach the hero and leave him again.
 constexpr int kPassRunFrames = 600;
 constexpr int kStartHp = 3;
-// A run's bound: the longest plays 15000 frames.
+// A run's bound: the longest, a row of walks into the meadow, plays 58,000 frames (13 s of work).
 constexpr int kWalkerRunWorkSeconds = 120;
 constexpr const char* kRunStage = "data\\stg4\\run.stg4";
 
