@@ -41,9 +41,9 @@ constexpr std::int32_t kOverlayYellow = 2;
 // overlaps a hero who stands in its way (16 dots) for at most 40 frames as it walks through him, and
 // up to 80 when it turns on him at a wall or a ledge: with three seconds its pass costs him 1 HP. One
 // that walks through him and turns a cell or two behind him is back on him 120 to 200 frames after
-// its first touch: a return within the three seconds costs him nothing, a later one 1 HP as they
-// end. So a hero who stands in a walker's path loses at most 1 HP in three seconds. Another enemy
-// still hurts him at once: on the meadow no two walkers' paths lie within a run of three seconds.
+// its first touch: a return within the three seconds costs him nothing, a later one 1 HP. So a hero
+// who stands in a walker's path loses at most 1 HP in three seconds. Another enemy still hurts him
+// at once: on the meadow no two walkers' paths lie within a run of three seconds.
 constexpr std::int32_t kHeroProtectionFrames = 180;
 
 struct StagePlan {
