@@ -74,16 +74,19 @@ test-tsan: build-tsan
 
 # The whole-program replays and the settings sweep play the same code as the tests that stay, only
 # longer: they run in the normal build alone, which keeps the sanitizer run's cost down. So do the
-# runs of the sample's goals (six stages played through, the same code as the other stage runs) and of
-# its walkers' passes (eleven stages played for ten seconds, and each story stage played with the hero
-# standing on every cell of every walker's path: 106,000 frames), of things in place of the game's files
-# and of files planted as hard links, which look at waits, memory and what is written (the readers
-# themselves run in the sanitizer build's own tests), the run that weighs a player's peak memory while
-# a flow shows pictures (the sanitizers' own memory would blur it), the table of damaged replays: the
-# replay fuzz target and the mutation runs read such files under the sanitizers, and the tests beside
-# it still refuse a cut replay there; and the stop signals beside a trace nobody reads, whose threads
-# the ThreadSanitizer run plays and whose end's own code the end's tests run there.
-ASAN_SKIP := ReplaySuiteTest|SettingsSweep|PictureMemoryRunTest|PlayRunTest.AHeroRunningAndJumpingOverAGoal|WalkerPassRunTest|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest|ReplayRunTest.ADamagedReplay|HeadlessRunTest.AStopSignalEndsARunWhoseTraceIsNeverRead
+# runs of the sample's goals (six stages played through, the same code as the other stage runs), of
+# the first stage's sign read for twenty seconds at nine stops (13,000 frames) and of its walkers'
+# passes (ten stages played for ten seconds, each story stage played with the hero standing on every
+# cell of every walker's path: 97,000 frames, and the meadow walked into in six rows of a pace and a
+# wait, stopping on every cell in turn: 192,000 frames), of things in place of the game's files and of
+# files planted as hard links, which look at waits, memory and what is written (the readers
+# themselves run in the sanitizer build's own tests), the run that weighs a player's peak memory
+# while a flow shows pictures (the sanitizers' own memory would blur it), the table of damaged
+# replays: the replay fuzz target and the mutation runs read such files under the sanitizers, and
+# the tests beside it still refuse a cut replay there; and the stop signals beside a trace nobody
+# reads, whose threads the ThreadSanitizer run plays and whose end's own code the end's tests run
+# there.
+ASAN_SKIP := ReplaySuiteTest|SettingsSweep|PictureMemoryRunTest|PlayRunTest.AHeroRunningAndJumpingOverAGoal|PlayRunTest.TheFirstStageLetsTheHeroReadItsSignInPeace|WalkerPassRunTest|ReplayRunTest.AnAttemptSavedWithF1|FileKindsRunTest|HardLinkRunTest|ReplayRunTest.ADamagedReplay|HeadlessRunTest.AStopSignalEndsARunWhoseTraceIsNeverRead
 test-asan: build-asan
 	cd build-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 	# The short form of the mutation runs: one damaged copy of a file of each kind (a FIFO in a file's

@@ -39,10 +39,11 @@ constexpr std::int32_t kOverlayRed = 0;
 constexpr std::int32_t kOverlayYellow = 2;
 // The frames a hero is safe from the one who hit him. A walker (16 dots wide, 0.8 dots a frame)
 // overlaps a hero who stands in its way (16 dots) for at most 40 frames as it walks through him, and
-// up to 80 when it turns on him at a wall or a ledge; one that walks through him and turns a cell or
-// two behind him is back on him 120 to 200 frames after its first touch. With three seconds its
-// pass costs him 1 HP and a return costs him no more before they are over: a hero who stands in a
-// walker's path loses at most 1 HP in three seconds, and another enemy still hurts him at once.
+// up to 80 when it turns on him at a wall or a ledge: with three seconds its pass costs him 1 HP. One
+// that walks through him and turns a cell or two behind him is back on him 120 to 200 frames after
+// its first touch: a return within the three seconds costs him nothing, a later one 1 HP. So a hero
+// who stands in a walker's path loses at most 1 HP in three seconds. Another enemy still hurts him
+// at once: on the meadow no two walkers' paths lie within a run of three seconds.
 constexpr std::int32_t kHeroProtectionFrames = 180;
 
 struct StagePlan {
@@ -164,9 +165,11 @@ bool WriteStage(const StagePlan& plan) {
 const std::vector<StagePlan>& Plans() {
   static const std::vector<StagePlan> plans = {
       // The first stage starts gently: the welcome sign stands far enough from the screen's edge
-      // for its window to show whole, and a stone keeps the first walker from the hero reading it.
-      // A second stone parts the two walkers' paths: a character off the screen waits, and two on
-      // one path would come to rest on one spot past its edge while he reads, then walk on as one.
+      // for its window to show whole, and the window shows as the hero reaches it, nine cells short
+      // of the ground of the stage's one walker, which a stone keeps on its side: a hero who stops
+      // to read it, there or after a hop over the first stone, is out of its reach. One walker, not
+      // two: the hero is safe only from the one that hit him, and this short stage has no room to
+      // keep a second a three-second run from the first.
       {kStageMeadow, 0, "1-1 はらっぱ", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
            "                        W     ",
@@ -179,33 +182,35 @@ const std::vector<StagePlan>& Plans() {
            "                        W     ",
            "                        W     ",
            "     I          w       W     ",
-           " H     Se   f S  e   w gW w f ",
+           " H     S    f S  e   w gW w f ",
            "##############################",
            "==============================",
            "==============================",
            "==============================",
        }},
       // The chain starts the second half as soon as the first one's tally is left: a stone keeps its
-      // first walker from a hero who stands a while before going on. The walkers turn at walls and at
-      // each other, so each keeps to its own side of the stone hill, which is wider than a running
-      // jump (about 240 dots): a hero who hops the first never comes down on the second.
+      // first walker from a hero who stands a while before going on. The stone hill and the open
+      // ground beyond it part the two walkers' paths by 27 cells, more than a running hero crosses
+      // in the three seconds he is safe from the first after its hit (4.5 dots a frame, 810 dots):
+      // the second never hits him within them. The flyer keeps above the open ground, higher than a
+      // hop from it reaches.
       {kStageMeadowTwo, 0, "1-2 はらっぱのおく", kMusicStage, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp",
        {
-           "                            W ",
-           "                            W ",
-           "                            W ",
-           "               b            W ",
-           "         o o o              W ",
-           "                            W ",
-           "        BB?BB               W ",
-           "                            W ",
-           "                SSSS        W ",
-           "               SSSSSS       W ",
-           " H  S e       SSSSSSSS  e  GW ",
-           "##############################",
-           "==============================",
-           "==============================",
-           "==============================",
+           "                                               W ",
+           "                                               W ",
+           "                                               W ",
+           "                              b                W ",
+           "         o o o            o o o                W ",
+           "                                               W ",
+           "        BB?BB            B?B?B                 W ",
+           "                                               W ",
+           "                SSSS                           W ",
+           "               SSSSSS                          W ",
+           " H  S e       SSSSSSSS   w   f   S  f   S  e  GW ",
+           "#################################################",
+           "=================================================",
+           "=================================================",
+           "=================================================",
        },
        StartBannerAlone},
       // The hills: the ground past the first pit is left clear for a hero who lands from his jump

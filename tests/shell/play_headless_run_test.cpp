@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "platform/host/screen.h"
 #include "tests/shell/headless_run_fixture.h"
+#include "tests/shell/stage_attempts.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ using PlayRunTest = HeadlessRunTest;
 
 // The sample's stages stand on row 11; a resting hero's feet are in the row of dots above it.
 constexpr double kFloorTop = (11 + 10) * 32.0;
+
+// The file of the shot of frame f of attempt r.
+std::string ShotName(std::size_t r, unsigned f) { return "shot_" + std::to_string(r) + "_" + std::to_string(f) + ".png"; }
 
 TEST_F(PlayRunTest, AStageNamedOnTheCommandLinePlaysFromItsFadeInToAnOrderlyEnd) {
   UseSampleGame();
@@ -129,20 +134,89 @@ TEST_F(PlayRunTest, SpikesAndARunningOutTimeLimitKillTheHero) {
   }
 }
 
+// A newcomer on the first stage stops to read its welcome sign as soon as its window shows, or a
+// step or two later, and reads it for twenty seconds: he keeps every HP, wherever his pace brought
+// him (a hop just past the sign carries him over the stone beyond it). A first run shows in which
+// frame of each pace the window first shows (each frame's shot against the one as he sets out); a
+// second reads from there, each stop an attempt of its own.
 TEST_F(PlayRunTest, TheFirstStageLetsTheHeroReadItsSignInPeace) {
   UseSampleGame();
-  // Play begins about frame 170: the hero walks to the welcome sign and stays there twenty seconds.
+  const cRhythm* rhythms[] = {&kWalking, &kRunning, &kWalkHop30};
+  // Frames enough to reach the sign at any of them; the window covers more of the screen than
+  // anything that moves in that while.
+  constexpr unsigned kApproachFrames = 80;
+  constexpr std::size_t kWindowDots = 10000;
+  constexpr unsigned kReadingFrames = 1200;
+  cAttemptKeys approach(kPlayBegunBy);
+  for (std::size_t r = 0; r < std::size(rhythms); ++r) {
+    for (unsigned f = 0; f < kApproachFrames; ++f) approach.Shot(f, (m_Folder / ShotName(r, f)).string());
+    GoRight(approach, *rhythms[r], 0, kApproachFrames);
+    approach.Restart(kApproachFrames);
+  }
   const fs::path input = m_Folder / "input.txt";
-  std::ofstream(input) << "180 RIGHT\n225\n";
-  ASSERT_EQ(Run({"--headless", "--frames", "1400", "--input", input.string(), "data\\stg4\\w01-1.stg4", "--trace",
-                 Trace(), "--trace-state"}),
+  std::ofstream(input) << approach.Text();
+  std::vector<std::string> args = {"--headless", "--frames", std::to_string(approach.Frames()), "--input",
+                                   input.string(), "data\\stg4\\w01-1.stg4", "--trace", Trace(), "--trace-state"};
+  args.insert(args.end(), approach.ShotArguments().begin(), approach.ShotArguments().end());
+  ASSERT_EQ(Run(args), 0);
+  const std::vector<std::string> trace = Lines(Trace());
+  const cAttemptTiming timing = approach.Timing(PlayStartFrames(trace));
+  ASSERT_GT(timing.firstPlay, 0u) << "the stage never began again";
+  const std::vector<StateLine> lines = StateLines(trace);
+  const auto xAt = [&](unsigned frame) {
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const StateLine& l) { return l.frame == frame; });
+    return at == lines.end() ? 0.0 : at->x1;
+  };
+
+  // Where each pace first shows the window, and how many frames it takes him across a cell there.
+  struct Read {
+    std::size_t rhythm;
+    unsigned stop;
+  };
+  std::vector<Read> reads;
+  for (std::size_t r = 0; r < std::size(rhythms); ++r) {
+    SCOPED_TRACE(rhythms[r]->name);
+    std::vector<std::uint32_t> before;
+    std::int32_t w = 0, h = 0;
+    ASSERT_TRUE(ReadXrgbPng((m_Folder / ShotName(r, 0)).string(), &before, &w, &h));
+    unsigned shown = 0;
+    for (unsigned f = 1; f < kApproachFrames && shown == 0; ++f) {
+      std::vector<std::uint32_t> pixels;
+      ASSERT_TRUE(ReadXrgbPng((m_Folder / ShotName(r, f)).string(), &pixels, &w, &h));
+      ASSERT_EQ(pixels.size(), before.size());
+      std::size_t changed = 0;
+      for (std::size_t i = 0; i < pixels.size(); ++i) changed += pixels[i] != before[i];
+      if (changed > kWindowDots) shown = f;
+    }
+    ASSERT_GT(shown, 0u) << "the sign's window never showed";
+    const unsigned frame = approach.PlayStarts()[r] + shown;
+    const double speed = xAt(frame) - xAt(frame - 1);
+    ASSERT_GT(speed, 1.0) << "not on his way when the window showed, frame " << frame;
+    const unsigned cellFrames = static_cast<unsigned>(std::ceil(32 / speed));
+    for (unsigned cells = 0; cells <= 2; ++cells) reads.push_back({r, shown + cells * cellFrames});
+  }
+
+  cAttemptKeys reading(timing);
+  for (const Read& read : reads) {
+    GoRight(reading, *rhythms[read.rhythm], 0, read.stop);
+    reading.Restart(read.stop + kReadingFrames);
+  }
+  std::ofstream(input) << reading.Text();
+  ASSERT_EQ(Run({"--headless", "--frames", std::to_string(reading.Frames()), "--input", input.string(),
+                 "data\\stg4\\w01-1.stg4", "--trace", Trace(), "--trace-state"}),
             0);
-  const std::vector<StateLine> lines = StateLines(Lines(Trace()));
-  ASSERT_EQ(lines.size(), 1400u);
-  // The sign stands at x 480 to 512 of the stage, the stone that keeps the walkers off from 544.
-  EXPECT_LT(lines[230].x1, 512);
-  EXPECT_GT(lines[230].x2, 480);
-  for (const StateLine& l : lines) ASSERT_EQ(l.hp, 3) << "frame " << l.frame;
+  const std::vector<std::string> readTrace = Lines(Trace());
+  std::vector<unsigned> began = PlayStartFrames(readTrace);
+  began.resize(std::min(began.size(), reading.PlayStarts().size()));
+  ASSERT_EQ(began, reading.PlayStarts()) << "the attempts did not begin where the keys expect them";
+  std::size_t k = 0;
+  for (const StateLine& l : StateLines(readTrace)) {
+    while (k < reads.size() && l.frame > reading.Ends()[k]) ++k;
+    if (k == reads.size()) break;
+    if (l.frame < reading.PlayStarts()[k]) continue;
+    ASSERT_EQ(l.hp, 3) << rhythms[reads[k].rhythm]->name << ", stopping " << reads[k].stop
+                       << " frames into his way: frame " << l.frame << ", at x " << l.x1;
+  }
 }
 
 // A newcomer who stands at a stage's start without a key keeps every HP, and stays where the stage
@@ -184,7 +258,7 @@ TEST_F(PlayRunTest, AHeroRunningAndJumpingOverAGoalStillClearsTheStage) {
     const char* stage;
     int wallColumn;  // the column of the goal's wall, the goal in the one before it
   };
-  const Case cases[] = {{"w01-1", 24}, {"w01-2", 28}, {"w02", 38}, {"c01-1", 18}, {"c02-1", 29}, {"c03-1", 13}};
+  const Case cases[] = {{"w01-1", 24}, {"w01-2", 47}, {"w02", 38}, {"c01-1", 18}, {"c02-1", 29}, {"c03-1", 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     ASSERT_EQ(Run({"--headless", "--frames", "600", "--input", input.string(),

@@ -36,7 +36,7 @@ constexpr int FramesWorkMs(int frames) { return frames * 400; }
 // picture of a key, the file or window of a click, the next window of a box answered (0.15 s).
 constexpr int kAnswerWorkMs = 5000;
 // A whole run, from its start to its end (the heaviest of the tests: the talk stage's guide, 41 s in
-// the ThreadSanitizer build; the first stage's sign read, 35 s in the sanitizer build).
+// the ThreadSanitizer build).
 constexpr int kRunWorkSeconds = 240;
 
 class cPlayerProcess {

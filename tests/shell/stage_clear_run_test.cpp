@@ -25,8 +25,8 @@ using StageClearRunTest = HeadlessRunTest;
 std::string ChainInput() {
   std::ostringstream keys;
   keys << "40 DOWN\n42\n44 DOWN\n46\n48 DOWN\n50\n52 Z\n54\n";
-  for (int f = 300; f < 1100; f += 40) keys << f << " RIGHT\n" << f + 20 << " RIGHT Z\n" << f + 34 << " RIGHT\n";
-  keys << "1100 RIGHT\n1210\n1240 F3\n1242\n1290 V\n1292\n1320 Z\n1322\n1360 Z\n1362\n";
+  for (int f = 300; f < 1340; f += 40) keys << f << " RIGHT\n" << f + 20 << " RIGHT Z\n" << f + 34 << " RIGHT\n";
+  keys << "1340 RIGHT\n1470\n1500 F3\n1502\n1550 V\n1552\n1580 Z\n1582\n1620 Z\n1622\n";
   return keys.str();
 }
 
@@ -43,10 +43,10 @@ TEST_F(StageClearRunTest, AChainIsClearedRankedWithF3ShownAndItsRankingFileLoade
     SCOPED_TRACE(a.name);
     const std::string result = (m_Folder / "result.png").string();
     const std::string ranking = (m_Folder / "ranking.png").string();
-    ASSERT_EQ(Run({"--headless", "--seed", "7", "--frames", "1510", "--input", input.string(), "--answer",
+    ASSERT_EQ(Run({"--headless", "--seed", "7", "--frames", "1770", "--input", input.string(), "--answer",
                    "open-stage=data\\stg4\\w01-1.stg4_000", "--answer", std::string("name-entry=type:") + a.name,
-                   "--trace", Trace(a.trace), "--trace-state", "--shot", "1230:" + result, "--shot",
-                   "1270:" + ranking}),
+                   "--trace", Trace(a.trace), "--trace-state", "--shot", "1490:" + result, "--shot",
+                   "1530:" + ranking}),
               0);
     const std::vector<std::string> trace = Lines(Trace(a.trace));
     const std::vector<std::string> states = PlayStates(trace);

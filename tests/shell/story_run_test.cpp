@@ -43,7 +43,7 @@ class cKeyScript {
 // The map shows the start at (12, 19): grass left and right of it, sand below, the first stage (the
 // meadow, entered on arrival) above at (12, 18), the rock on the road at (14, 18).
 constexpr int kStageDecide = 410;  // the prompt's first line, taken
-constexpr int kBackOnMap = 1770;   // the map after the stage, shown
+constexpr int kBackOnMap = 2040;   // the map after the stage, shown
 
 std::string FirstRunKeys() {
   cKeyScript keys;
@@ -58,10 +58,10 @@ std::string FirstRunKeys() {
   keys.Press(390, "UP").Press(400, "UP").Press(kStageDecide, "Z");
   // Both halves of the meadow: run right, jumping, to each goal flag; then leave the result.
   const int run = kStageDecide + 248;
-  // The second goal is reached near frame run + 810: every key is let go before the map comes.
-  for (int f = run; f < run + 880; f += 40) keys.Line(f, "RIGHT").Line(f + 20, "RIGHT Z").Line(f + 34, "RIGHT");
-  keys.Line(run + 880, "");
-  keys.Press(run + 1000, "Z");
+  // The second goal is reached near frame run + 1080: every key is let go before the map comes.
+  for (int f = run; f < run + 1160; f += 40) keys.Line(f, "RIGHT").Line(f + 20, "RIGHT Z").Line(f + 34, "RIGHT");
+  keys.Line(run + 1160, "");
+  keys.Press(run + 1270, "Z");
   // The meadow's ranking shown and hidden again (C).
   keys.Press(kBackOnMap + 20, "C").Press(kBackOnMap + 30, "C");
   // Past the rock, which the clear opened, to (6, 11); save into slot 1 again; to the title; quit.

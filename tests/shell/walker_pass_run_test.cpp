@@ -1,13 +1,16 @@
 // A walker that walks through a hero who stands in its way costs him 1 HP: his protection from the
 // one who hit him outlasts the time their bodies overlap. Each walker of the story, alone on its
-// stage with the hero standing in its path, and each story stage as it is with the hero standing
-// on each cell of its walkers' paths in turn, played from outside: the real player, headless.
+// stage with the hero standing in its path, each story stage as it is with the hero standing on
+// each cell of its walkers' paths in turn, and the meadow with the hero walking in and stopping on
+// each cell in turn, played from outside: the real player, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,6 +21,7 @@
 #include "tests/shell/headless_run_fixture.h"
 #if PLAYER_HAVE_SAMPLE_GAME
 #include "project/ed_move.h"
+#include "tests/shell/stage_attempts.h"
 #include "tests/shell/walk_stage_writer.h"
 #include "tests/support/walker_paths.h"
 #endif
@@ -36,10 +40,9 @@ struct WalkerPass {
 };
 
 // Walkers set out to the left. The hero stands in the last cell before the wall or the ledge where
-// the walker turns on him, its longest pass; the meadow's first walker starts at its wall, so he
-// stands before the stone at the other end of its path.
+// the walker turns on him, its longest pass.
 const WalkerPass kPasses[] = {
-    {kStageMeadow, 8, 10, 13}, {kStageMeadow, 17, 10, 15}, {kStageMeadowTwo, 6, 10, 5}, {kStageMeadowTwo, 24, 10, 22},
+    {kStageMeadow, 17, 10, 15}, {kStageMeadowTwo, 6, 10, 5}, {kStageMeadowTwo, 43, 10, 41},
     {kStageHills, 20, 7, 17},  {kStageHills, 28, 8, 26},   {kStageHills, 33, 10, 31},   {kStageCastle, 13, 9, 12},
     {kStageCastle, 18, 9, 17}, {kStageCastle, 6, 10, 5},   {kStageCastle, 24, 10, 23},
 };
@@ -47,8 +50,8 @@ const WalkerPass kPasses[] = {
 // Long enough for the farthest walker to reach the hero and leave him again.
 constexpr int kPassRunFrames = 600;
 constexpr int kStartHp = 3;
-// A run's bound: the longest plays 15000 frames.
-constexpr int kRunWorkSeconds = 120;
+// A run's bound: the longest, a row of walks into the meadow, plays 58,000 frames (13 s of work).
+constexpr int kWalkerRunWorkSeconds = 120;
 constexpr const char* kRunStage = "data\\stg4\\run.stg4";
 
 class WalkerPassRunTest : public HeadlessRunTest {
@@ -65,23 +68,31 @@ class WalkerPassRunTest : public HeadlessRunTest {
     return !HasFatalFailure();
   }
 
-  // Run i played headless for frames, with a trace of its states.
-  std::unique_ptr<cPlayerProcess> StartRun(std::size_t i, int frames) const {
+  // Run i played headless for frames, with a trace of its states; the keys of an input script when
+  // given.
+  std::unique_ptr<cPlayerProcess> StartRun(std::size_t i, int frames, const std::string& keys = {}) const {
     const fs::path folder = RunFolder(i);
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--trace",
+                                     (folder / "trace.txt").string(), "--trace-state", kRunStage};
+    if (!keys.empty()) {
+      std::ofstream(folder / "input.txt") << keys;
+      args.insert(args.end(), {"--input", (folder / "input.txt").string()});
+    }
     return std::make_unique<cPlayerProcess>(
-        folder / "game",
-        std::vector<std::string>{"--headless", "--frames", std::to_string(frames), "--trace",
-                                 (folder / "trace.txt").string(), "--trace-state", kRunStage},
+        folder / "game", args,
         std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", (folder / "run").string()}},
         folder / "stdout.txt", folder / "stderr.txt");
   }
 
-  // The state lines of run i, which ended with code; its folder is removed.
-  std::vector<StateLine> EndedRunStates(std::size_t i, std::optional<int> code) {
-    EXPECT_EQ(code, 0) << "still playing after " << kRunWorkSeconds << " s of its work, or failed";
-    std::vector<StateLine> states = StateLines(Lines(RunFolder(i) / "trace.txt"));
+  // The trace of run i, which ended with code; its folder is removed.
+  std::vector<std::string> EndedRunTrace(std::size_t i, std::optional<int> code) {
+    EXPECT_EQ(code, 0) << "still playing after " << kWalkerRunWorkSeconds << " s of its work, or failed";
+    std::vector<std::string> trace = Lines(RunFolder(i) / "trace.txt");
     fs::remove_all(RunFolder(i));
-    return states;
+    return trace;
+  }
+  std::vector<StateLine> EndedRunStates(std::size_t i, std::optional<int> code) {
+    return StateLines(EndedRunTrace(i, code));
   }
 };
 
@@ -95,7 +106,7 @@ TEST_F(WalkerPassRunTest, AHeroStandingInAStoryWalkersPathLosesOneHpInItsPass) {
                               << row.heroColumn;
   };
   PlaySideBySide(
-      std::size(kPasses), kRunWorkSeconds * 1000,
+      std::size(kPasses), kWalkerRunWorkSeconds * 1000,
       [&](std::size_t i) {
         const WalkerPass& row = kPasses[i];
         SCOPED_TRACE(nameOf(row));
@@ -188,6 +199,24 @@ cFlowCommand WarpTo(int column, int row) {
   return warp;
 }
 
+// The stage's hero made his own record, not the palette's entry, so that his HP and flows are the
+// test's: many HP, so that no death starts the stage again. His cell into column and row.
+cCharaDef& SturdyHero(cStageData& stage, int& column, int& row) {
+  for (cCharaDef& chara : stage.m_PlacedCharas)
+    if (chara.m_InheritIndex == kCharaHeroDef) {
+      column = chara.m_PosX;
+      row = chara.m_PosY;
+      chara = SampleCharaDef(kCharaHeroDef);
+      chara.m_PosX = static_cast<std::int16_t>(column);
+      chara.m_PosY = static_cast<std::int16_t>(row);
+      chara.m_StoredWord = 0xFFFFFFFFu;
+      chara.m_MaxHp = kStandingHp;
+      return chara;
+    }
+  ADD_FAILURE() << "no hero on the stage";
+  return stage.m_PlacedCharas.At(0);
+}
+
 // The stage as the sample has it, but for the hero: many HP, and a flow that waits, then puts him
 // on each cell of each walker's path in turn. The cells of a goal are left out: he would clear the
 // stage there.
@@ -229,18 +258,7 @@ void WriteStandStage(cStageData& stage, StandRun& run) {
   }
   commands.push_back(Timed(CommandWith(kCharaCommandSet, kCharaWait, {}), kLastWaitTenths));
   flow.m_Commands.assign(commands.begin(), commands.end());
-  for (cCharaDef& chara : stage.m_PlacedCharas)
-    if (chara.m_InheritIndex == kCharaHeroDef) {
-      run.heroColumn = chara.m_PosX;
-      run.heroRow = chara.m_PosY;
-      // His own record, not the palette's entry, so that his HP and flows are these.
-      chara = SampleCharaDef(kCharaHeroDef);
-      chara.m_PosX = static_cast<std::int16_t>(run.heroColumn);
-      chara.m_PosY = static_cast<std::int16_t>(run.heroRow);
-      chara.m_StoredWord = 0xFFFFFFFFu;
-      chara.m_MaxHp = kStandingHp;
-      chara.m_Flows.push_back(flow);
-    }
+  SturdyHero(stage, run.heroColumn, run.heroRow).m_Flows.push_back(flow);
 }
 
 // One HP lost.
@@ -264,7 +282,7 @@ TEST_F(WalkerPassRunTest, AHeroWhoWaitsThenStandsInAStoryWalkersPathLosesAtMostO
            " frames";
   };
   PlaySideBySide(
-      runs.size(), kRunWorkSeconds * 1000,
+      runs.size(), kWalkerRunWorkSeconds * 1000,
       [&](std::size_t i) {
         StandRun& run = runs[i];
         SCOPED_TRACE(nameOf(run));
@@ -326,6 +344,202 @@ TEST_F(WalkerPassRunTest, AHeroWhoWaitsThenStandsInAStoryWalkersPathLosesAtMostO
         for (std::size_t p = 0; p < run.paths.size(); ++p)
           EXPECT_GT(lossesOnPath[p], 0) << "the walker from column " << run.paths[p].column << " never reached him";
       });
+}
+
+// A newcomer who waits at the start of a half of the meadow, then goes right at his own pace and
+// stops anywhere, loses at most 1 HP in three seconds, whichever walkers hit him. His protection is
+// from the walker that hit him only: should another reach him within three seconds, as when he
+// stops by it after the first one hit him on his way, he would lose 2. A row plays a half of the
+// meadow as it is but for the hero's many HP and the goal, which walkers pass by and where a stop
+// would clear the stage: he waits, goes right in its rhythm, stops as he enters a cell and stands
+// three seconds; an attempt a cell, from his start to the goal's wall, all in one run of the
+// player. The waits and the rhythms are spread over the rows rather than crossed: a wait only sets
+// where the walkers on the screen are when he sets out.
+struct WalkIn {
+  const char* stage;
+  const cRhythm* rhythm;
+  unsigned waitSeconds;
+};
+
+const WalkIn kWalkIns[] = {
+    {kStageMeadow, &kWalkHop30, 0},      {kStageMeadow, &kRunHop20, 5},     {kStageMeadow, &kRunHop90, 15},
+    {kStageMeadow, &kRunHop40, 30},      {kStageMeadowTwo, &kWalkHop45, 5}, {kStageMeadowTwo, &kRunHop40, 15},
+};
+
+// A half of the meadow and where a rhythm brings the hero into each cell.
+struct MeadowWays {
+  const char* stage = nullptr;
+  std::vector<const cRhythm*> rhythms;
+  std::vector<cWalkerPath> paths;
+  int width = 0, heroColumn = 0, heroRow = 0, goalColumn = 0;
+  double startX = 0;  // where his box starts, in dots
+  cAttemptTiming timing;
+  // By rhythm, the frame of his way at which he first stands in each column past his start's.
+  std::map<const cRhythm*, std::map<int, unsigned>> entries;
+
+  int ColumnOf(const StateLine& l) const { return heroColumn + static_cast<int>(std::lround((l.x1 - startX) / 32)); }
+};
+
+// The stage as the sample has it, but for the hero's many HP and without its goal.
+void WriteMeadowStage(cStageData& stage, MeadowWays& ways) {
+  ways.paths = WalkerPaths(stage);
+  ways.width = stage.Field(kStageWidth);
+  SturdyHero(stage, ways.heroColumn, ways.heroRow);
+  for (const cCharaDef& chara : stage.m_PlacedCharas)
+    if (chara.m_InheritIndex == kCharaGoalDef) ways.goalColumn = chara.m_PosX;
+  for (const cItemDef& item : stage.m_PlacedItems)
+    if (item.m_InheritIndex == kItemGoal) ways.goalColumn = item.m_PosX;
+  CheckedVector<cCharaDef> charas;
+  for (const cCharaDef& chara : stage.m_PlacedCharas)
+    if (chara.m_InheritIndex != kCharaGoalDef) charas.push_back(chara);
+  stage.m_PlacedCharas = charas;
+  CheckedVector<cItemDef> items;
+  for (const cItemDef& item : stage.m_PlacedItems)
+    if (item.m_InheritIndex != kItemGoal) items.push_back(item);
+  stage.m_PlacedItems = items;
+}
+
+// One attempt of a walk-in run: the cell he stops as he enters, and his HP losses.
+struct WalkInAttempt {
+  int stopColumn = 0;
+  int restColumn = 0;  // where he stood at its end
+  std::vector<unsigned> losses;
+  std::vector<int> lossColumns;
+};
+
+TEST_F(WalkerPassRunTest, AHeroWhoWaitsThenWalksIntoTheMeadowAndStopsLosesAtMostOneHpInThreeSeconds) {
+  if (!s_SampleReady) GTEST_SKIP() << "no sample game to play";
+  std::vector<MeadowWays> meadow(2);
+  meadow[0].stage = kStageMeadow;
+  meadow[1].stage = kStageMeadowTwo;
+  for (const WalkIn& row : kWalkIns)
+    for (MeadowWays& ways : meadow)
+      if (ways.stage == row.stage && std::count(ways.rhythms.begin(), ways.rhythms.end(), row.rhythm) == 0)
+        ways.rhythms.push_back(row.rhythm);
+  const auto waysOf = [&](const char* stage) -> MeadowWays& { return stage == kStageMeadow ? meadow[0] : meadow[1]; };
+
+  // The way runs: each rhythm from the start of play for as long as a hero slower than a walk takes
+  // across the stage, then the stage begun again. They show when the play of an attempt begins, too.
+  std::vector<cAttemptKeys> wayScripts(meadow.size(), cAttemptKeys(kPlayBegunBy));
+  PlaySideBySide(
+      meadow.size(), kWalkerRunWorkSeconds * 1000,
+      [&](std::size_t i) {
+        MeadowWays& ways = meadow[i];
+        SCOPED_TRACE(ways.stage);
+        if (!WriteRunGame(i, ways.stage, [&](cStageData& stage) { WriteMeadowStage(stage, ways); }))
+          return std::unique_ptr<cPlayerProcess>();
+        const unsigned frames = static_cast<unsigned>(ways.width - ways.heroColumn) * 32 / 2;
+        for (const cRhythm* rhythm : ways.rhythms) {
+          GoRight(wayScripts[i], *rhythm, 0, frames);
+          wayScripts[i].Restart(frames);
+        }
+        return StartRun(i, static_cast<int>(wayScripts[i].Frames()), wayScripts[i].Text());
+      },
+      [&](std::size_t i, std::unique_ptr<cPlayerProcess> player, std::optional<int> code) {
+        MeadowWays& ways = meadow[i];
+        SCOPED_TRACE(ways.stage);
+        player.reset();
+        const std::vector<std::string> trace = EndedRunTrace(i, code);
+        const std::vector<StateLine> states = StateLines(trace);
+        ASSERT_FALSE(states.empty());
+        ways.startX = states.front().x1;
+        ways.timing = wayScripts[i].Timing(PlayStartFrames(trace));
+        ASSERT_GT(ways.timing.firstPlay, 0u) << "the stage never began again";
+        const cAttemptKeys& script = wayScripts[i];
+        for (std::size_t k = 0; k < ways.rhythms.size(); ++k) {
+          std::map<int, unsigned>& entries = ways.entries[ways.rhythms[k]];
+          for (const StateLine& l : states)
+            if (l.frame >= script.PlayStarts()[k] && l.frame < script.Ends()[k])
+              entries.emplace(ways.ColumnOf(l), l.frame - script.PlayStarts()[k]);
+          EXPECT_TRUE(entries.count(ways.goalColumn) != 0)
+              << ways.rhythms[k]->name << " never brought him to the goal's cell, column " << ways.goalColumn;
+        }
+      });
+  if (HasFailure()) return;
+
+  // The walk-in runs, a row each.
+  std::vector<cAttemptKeys> scripts(std::size(kWalkIns), cAttemptKeys({}));
+  std::vector<std::vector<WalkInAttempt>> attempts(std::size(kWalkIns));
+  const auto nameOf = [&](const WalkIn& row) {
+    return testing::Message() << row.stage << ", " << row.rhythm->name << " after " << row.waitSeconds << " s";
+  };
+  PlaySideBySide(
+      std::size(kWalkIns), kWalkerRunWorkSeconds * 1000,
+      [&](std::size_t i) {
+        const WalkIn& row = kWalkIns[i];
+        SCOPED_TRACE(nameOf(row));
+        MeadowWays& ways = waysOf(row.stage);
+        MeadowWays again;  // the way run's stage, written the same way
+        if (!WriteRunGame(i, row.stage, [&](cStageData& stage) { WriteMeadowStage(stage, again); }))
+          return std::unique_ptr<cPlayerProcess>();
+        cAttemptKeys& script = scripts[i] = cAttemptKeys(ways.timing);
+        const unsigned wait = row.waitSeconds * 60;
+        for (const auto& [column, frame] : ways.entries.at(row.rhythm)) {
+          if (column <= ways.heroColumn) continue;
+          WalkInAttempt attempt;
+          attempt.stopColumn = column;
+          attempts[i].push_back(attempt);
+          GoRight(script, *row.rhythm, wait, wait + frame);
+          script.Restart(wait + frame + kThreeSeconds);
+        }
+        return StartRun(i, static_cast<int>(script.Frames()), script.Text());
+      },
+      [&](std::size_t i, std::unique_ptr<cPlayerProcess> player, std::optional<int> code) {
+        const WalkIn& row = kWalkIns[i];
+        SCOPED_TRACE(nameOf(row));
+        const MeadowWays& ways = waysOf(row.stage);
+        player.reset();
+        const std::vector<std::string> trace = EndedRunTrace(i, code);
+        const cAttemptKeys& script = scripts[i];
+        std::vector<unsigned> began = PlayStartFrames(trace);
+        began.resize(std::min(began.size(), script.PlayStarts().size()));
+        ASSERT_EQ(began, script.PlayStarts()) << "the attempts did not begin where the keys expect them";
+        const std::vector<StateLine> states = StateLines(trace);
+        std::size_t k = 0;
+        for (std::size_t s = 1; s < states.size() && k < attempts[i].size(); ++s) {
+          const StateLine& l = states[s];
+          if (l.frame > script.Ends()[k]) {
+            ++k;
+            continue;
+          }
+          if (l.frame < script.PlayStarts()[k]) continue;
+          WalkInAttempt& attempt = attempts[i][k];
+          attempt.restColumn = ways.ColumnOf(l);
+          for (int hp = states[s - 1].hp - 1; hp >= l.hp; --hp) {
+            attempt.losses.push_back(l.frame);
+            attempt.lossColumns.push_back(attempt.restColumn);
+          }
+        }
+        for (const WalkInAttempt& attempt : attempts[i]) {
+          const auto close = std::adjacent_find(attempt.losses.begin(), attempt.losses.end(), [](unsigned a, unsigned b) {
+            return b - a < static_cast<unsigned>(kThreeSeconds);
+          });
+          if (close != attempt.losses.end())
+            ADD_FAILURE() << "stopping as he entered column " << attempt.stopColumn << " (he stood at column "
+                          << attempt.restColumn << "): HP lost at frames " << *close << " and " << close[1] << ", "
+                          << close[1] - *close << " frames apart";
+        }
+      });
+  if (HasFailure()) return;
+
+  // Every walker of both halves hit him somewhere, and he stood on each cell of its path.
+  for (const MeadowWays& ways : meadow) {
+    std::set<int> stood, hit;
+    for (std::size_t i = 0; i < std::size(kWalkIns); ++i)
+      if (kWalkIns[i].stage == ways.stage)
+        for (const WalkInAttempt& attempt : attempts[i]) {
+          stood.insert(attempt.restColumn);
+          hit.insert(attempt.lossColumns.begin(), attempt.lossColumns.end());
+        }
+    for (const cWalkerPath& path : ways.paths) {
+      SCOPED_TRACE(testing::Message() << ways.stage << ": the walker from column " << path.column << " ("
+                                      << path.first << "-" << path.last << ")");
+      EXPECT_TRUE(std::any_of(hit.begin(), hit.end(), [&](int c) { return c >= path.first - 1 && c <= path.last + 1; }))
+          << "it never hit him";
+      for (int column = path.first; column <= path.last; ++column)
+        EXPECT_TRUE(stood.count(column) != 0) << "he never stood at column " << column;
+    }
+  }
 }
 
 #endif

@@ -448,22 +448,31 @@ TEST_F(SampleGameTest, NoWalkerStartsOverSpikes) {
   EXPECT_EQ(NewReportLines(), "");
 }
 
-// The meadow's second half: its two walkers pace paths of their own at least a running jump apart,
-// so a hero who hops the first never comes down on the second. The sample's hero runs 4.5 dots a
-// frame and a full jump keeps him 53 frames in the air: about 240 dots.
-TEST_F(SampleGameTest, TheMeadowsSecondHalfKeepsItsWalkersARunningJumpApart) {
+// After a hit the hero is safe from that walker alone. On the meadow, where a newcomer runs on after
+// a hit, the paths of two walkers lie farther apart than he runs while it lasts: one that hit him on
+// his way leaves him out of the next one's reach until he is safe from that one too. The sample's
+// hero runs 4.5 dots a frame; to be hit again his box has to reach over the next path's first cell.
+TEST_F(SampleGameTest, TheMeadowsWalkersLieFartherApartThanTheHeroRunsWhileHesSafeFromOne) {
   cDatabase database;
   cCommonPalette palette;
   LoadDatabaseAndPalette(database, palette);
   if (HasFatalFailure()) return;
-  cStageData stage;
-  cPaletteBinding binding(LoadContext().stagePalette, stage.View());
-  ASSERT_EQ(stage.LoadFile(kStageMeadowTwo), 1);
-  const std::vector<cWalkerPath> paths = WalkerPaths(stage);
-  ASSERT_EQ(paths.size(), 2u);
-  constexpr int kRunningJumpDots = 240;
-  EXPECT_GE((paths[1].first - paths[0].last - 1) * 32, kRunningJumpDots)
-      << "paths " << paths[0].first << "-" << paths[0].last << " and " << paths[1].first << "-" << paths[1].last;
+  constexpr double kRunDotsAFrame = 4.5;
+  int pairs = 0;
+  for (const char* name : {kStageMeadow, kStageMeadowTwo}) {
+    cStageData stage;
+    cPaletteBinding binding(LoadContext().stagePalette, stage.View());
+    ASSERT_EQ(stage.LoadFile(name), 1) << name;
+    const double runDots = kRunDotsAFrame * stage.Field(kHeroImmunityFrames);
+    const std::vector<cWalkerPath> paths = WalkerPaths(stage);
+    for (std::size_t i = 1; i < paths.size(); ++i, ++pairs) {
+      ASSERT_EQ(paths[i - 1].row, paths[i].row) << name;
+      const int apartDots = (paths[i].first - paths[i - 1].last - 1) * 32 - stage.Field(kHeroMainBoxWalkW);
+      EXPECT_GT(apartDots, runDots) << name << ": paths " << paths[i - 1].first << "-" << paths[i - 1].last
+                                    << " and " << paths[i].first << "-" << paths[i].last;
+    }
+  }
+  EXPECT_GE(pairs, 1) << "the second half keeps two walkers";
   EXPECT_EQ(NewReportLines(), "");
 }
 
