@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -144,6 +145,7 @@ cStopSignalWatch::cStopSignalWatch(FirstHandler first, AnotherHandler another, s
   }
   m_Watching = true;
   m_Thread = std::thread([this] { Run(); });
+  pthread_setname_np(m_Thread.native_handle(), kStopSignalThreadName);
 }
 
 cStopSignalWatch::~cStopSignalWatch() {

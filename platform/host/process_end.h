@@ -40,6 +40,9 @@ std::string StopSignalName(int signal);
 // for one killed by it.
 int StopSignalExitCode(int signal);
 
+// The name of the thread that hears the stop signals, as the system lists the process's threads.
+inline constexpr const char* kStopSignalThreadName = "stop signals";
+
 // While the object lives, the stop signals are heard on a thread of its own (the signal handler only
 // writes a note), never inside a signal handler: first(signal) runs for the first, another(signal,
 // first) for one that comes after it. A repeat of the first signal within repeatMs of the one before

@@ -4,7 +4,6 @@
 // one that ends in time ends nothing and gives the signals back as it found them.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -15,9 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -178,12 +178,17 @@ TEST_F(StopSignalWatchTest, AnotherSignalThatComesBeforeTheWatchHasEndedIsHeard)
   }
 }
 
-// The threads of this process, by their ids.
-std::set<pid_t> Tasks() {
-  std::set<pid_t> tasks;
+// The threads of this process, by their ids, with their names.
+std::map<pid_t, std::string> Tasks() {
+  std::map<pid_t, std::string> tasks;
   if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') tasks.insert(static_cast<pid_t>(std::stol(entry->d_name)));
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      tasks[static_cast<pid_t>(std::stol(entry->d_name))] = name;
+    }
     closedir(dir);
   }
   return tasks;
@@ -205,27 +210,21 @@ void HoldUntilTheWatchThreadHasEnded(int) {
 
 TEST_F(StopSignalWatchTest, ASignalWhoseHandlerIsUnderWayAsTheWatchEndsIsHeard) {
   cWatchLog log;
-  const std::set<pid_t> before = Tasks();
+  const std::map<pid_t, std::string> before = Tasks();
   auto watch = std::make_unique<cStopSignalWatch>(log.First(), log.Another(), kNoRepeats);
   ASSERT_TRUE(watch->Watching());
   std::vector<pid_t> added;
-  for (const pid_t task : Tasks())
-    if (before.count(task) == 0) added.push_back(task);
+  for (const auto& [task, name] : Tasks())
+    if (before.count(task) == 0 && name == kStopSignalThreadName) added.push_back(task);
   ASSERT_EQ(added.size(), 1u) << "the watch's thread";
   std::snprintf(s_WatchTaskPath, sizeof s_WatchTaskPath, "/proc/self/task/%d", static_cast<int>(added[0]));
   s_HandlerHeld = false;
   SetStopSignalHandlerHook(HoldUntilTheWatchThreadHasEnded);
 
-  // The signal goes to a thread of the test's own, whose handler is then held.
-  std::atomic<bool> received{false};
-  std::thread receiver([&] {
-    while (!received.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
-  ASSERT_EQ(pthread_kill(receiver.native_handle(), SIGTERM), 0);
+  // A thread of the test's own takes the signal, and its handler is held.
+  std::jthread raiser([] { raise(SIGTERM); });
   ASSERT_TRUE(Within(5000, [] { return s_HandlerHeld.load(); }, std::chrono::milliseconds(1)));
   watch.reset();
-  received = true;
-  receiver.join();
   EXPECT_EQ(log.Done(), std::vector<std::string>{"close SIGTERM"});
 }
 
