@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
   const int run = WinMain(g_RunOptions.stageText.c_str(), g_RunOptions.ShowCode());
   SetEndStep("the replay check's result");
   const int code = FinishReplayCheck(run);
+  HearSignalsOfTheClose();
   // The close is done; a sound device left in its write or its open must not hold the exit after it
   // (glibc's exit flushes every stream, a sound driver's too). What is left, the static destructors,
   // is bounded.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Never destroyed: its thread hears the signals through the static destructors too.
+cStopSignalWatch* s_StopSignals = nullptr;
+
 // The kernel releases what the process holds, but the editing program only hears of the end of its
 // test play from the program itself.
 sEndNotice TellTheEditor() {
@@ -48,7 +51,10 @@ void WatchOutsideEnds() {
   StartEndWatch();
   SetEndNotice(TellTheEditor);
   SetDisplayLostHandler(EndOnDisplayLost);
-  // Never destroyed: its thread hears the signals through the static destructors too.
-  [[maybe_unused]] static const cStopSignalWatch* const watch =
-      new cStopSignalWatch(CloseOnStopSignal, EndOnAnotherSignal, kStopRepeatMs);
+  if (!s_StopSignals) s_StopSignals = new cStopSignalWatch(CloseOnStopSignal, EndOnAnotherSignal, kStopRepeatMs);
+}
+
+void HearSignalsOfTheClose() {
+  // The first signal's words take kEndWordMs at most; another one then ends the program.
+  if (s_StopSignals) s_StopSignals->HearArrived(2 * kEndWordMs);
 }

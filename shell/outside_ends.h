@@ -15,3 +15,6 @@ constexpr std::uint32_t kStopRepeatMs = 500;
 // and the static destructors run, is heard as one during the close is, never taken by its default
 // action.
 void WatchOutsideEnds();
+// main, as the close is done: a signal that came during the close is heard as one, its words in the
+// report log, though the watch was still at the first one's words when the close ended.
+void HearSignalsOfTheClose();

@@ -34,8 +34,11 @@ std::array<std::optional<struct sigaction>, kStopSignals.size()> s_Previous{};
 std::atomic<bool> s_Taking{false};
 std::atomic<int> s_HandlersUnderWay{0};
 std::atomic<void (*)(int)> s_HandlerHook{nullptr};
+// The notes the handler has written, for a watch to tell whether it has heard all that came.
+std::atomic<std::uint64_t> s_NotesWritten{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<void (*)(int)>::is_always_lock_free);
+              std::atomic<void (*)(int)>::is_always_lock_free &&
+              std::atomic<std::uint64_t>::is_always_lock_free);
 
 // A signal as the handler heard it: when it came, not when the watch got round to it, so that a
 // busy watch does not take a repeat for another signal.
@@ -65,7 +68,7 @@ void OnStopSignal(int signal) {
     const SignalNote note{signal, static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec};
     // Whole notes only: a pipe write of this size is never split. The pipe does not block: a full one
     // already holds more signals than the watch looks at.
-    [[maybe_unused]] const ssize_t written = write(s_SignalPipe[1], &note, sizeof note);
+    if (write(s_SignalPipe[1], &note, sizeof note) == sizeof note) s_NotesWritten.fetch_add(1);
   } else {
     PassOn(signal);
   }
@@ -128,6 +131,7 @@ cStopSignalWatch::cStopSignalWatch(FirstHandler first, AnotherHandler another, s
   m_StopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_StopFd < 0) return;
   DrainSignalPipe();
+  m_Heard = s_NotesWritten.load();
   s_Taking = true;
   // Installed before SDL starts: SDL leaves a signal that already has a handler to it (and otherwise
   // turns SIGINT and SIGTERM into its quit event).
@@ -177,11 +181,25 @@ void cStopSignalWatch::Run() {
     // A signal that comes while the watch waits interrupts the wait; its byte is read next time.
     if (ready < 0 && (errno == EINTR || errno == ENOMEM)) continue;
     // Asked to stop, it still hears the signals that came before: another one ends the program then.
-    if (ready < 0 || (fds[1].revents != 0 && (fds[0].revents & POLLIN) == 0)) return;
+    if (ready < 0 || (fds[1].revents != 0 && (fds[0].revents & POLLIN) == 0)) break;
     SignalNote note{};
     if (read(s_SignalPipe[0], &note, sizeof note) != sizeof note) continue;
-    if (!Hear(note.signal, note.arrivedNs)) return;
+    const bool goesOn = Hear(note.signal, note.arrivedNs);
+    m_Heard.fetch_add(1);
+    if (!goesOn) break;
   }
+  m_Ended = true;
+}
+
+bool cStopSignalWatch::HearArrived(std::uint32_t ms) {
+  if (!m_Watching) return true;
+  const std::uint64_t arrived = s_NotesWritten.load();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (m_Heard.load() < arrived && !m_Ended.load()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 bool cStopSignalWatch::Hear(int signal, std::int64_t arrivedNs) {
@@ -208,7 +226,10 @@ bool cStopSignalWatch::Hear(int signal, std::int64_t arrivedNs) {
 
 void cStopSignalWatch::HearWaiting() {
   SignalNote note{};
-  while (!m_Done && read(s_SignalPipe[0], &note, sizeof note) == sizeof note) Hear(note.signal, note.arrivedNs);
+  while (!m_Done && read(s_SignalPipe[0], &note, sizeof note) == sizeof note) {
+    Hear(note.signal, note.arrivedNs);
+    m_Heard.fetch_add(1);
+  }
 }
 
 void SetStopSignalHandlerHook(void (*hook)(int signal)) { s_HandlerHook = hook; }

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,6 +65,11 @@ class cStopSignalWatch {
 
   // False when the signals could not be taken (the process then keeps their old dispositions).
   bool Watching() const { return m_Watching; }
+  // Waits, up to ms, until the thread has heard every signal that came before this call: the close
+  // the first one asked for can be done before the thread got round to one that came during it (it
+  // is still at the first one's words). True then, or once the thread has ended (another signal's
+  // handler returned).
+  bool HearArrived(std::uint32_t ms);
 
  private:
   void Run();
@@ -78,6 +84,9 @@ class cStopSignalWatch {
   int m_FirstSignal = 0;
   std::int64_t m_LastArrivedNs = 0;
   bool m_Done = false;
+  // The notes the thread has heard, and whether it has ended: HearArrived waits on them.
+  std::atomic<std::uint64_t> m_Heard{0};
+  std::atomic<bool> m_Ended{false};
   int m_StopFd = -1;
   bool m_Watching = false;
   std::thread m_Thread;

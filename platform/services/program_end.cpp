@@ -126,9 +126,12 @@ struct sLogWords {
   ~sLogWords() { s_LogWordsUnderWay.fetch_sub(1); }
 };
 
-// Writes the lines to the report log (not once main has returned) and the traces to the trace, and
-// the lines to standard error too when told, each within the end's bound for a word.
-void Say(const std::vector<std::string>& lines, const std::vector<std::string>& traces, bool toStderr) {
+// Writes the lines to the report log and the traces to the trace, and the lines to standard error too
+// when told, each within the end's bound for a word. The report log only while main has not
+// returned, or when the exit waits for these words whatever comes (exitWaits: the end short of the
+// orderly one, begun before main returned).
+void Say(const std::vector<std::string>& lines, const std::vector<std::string>& traces, bool toStderr,
+         bool exitWaits = false) {
   const sLogWords underWay;
   if (toStderr) {
     std::string text;
@@ -138,7 +141,7 @@ void Say(const std::vector<std::string>& lines, const std::vector<std::string>& 
   // The trace keeps the lines at once, ahead of whatever is traced after them.
   for (const std::string& line : traces)
     if (!line.empty()) TraceAhead(line);
-  const bool toLog = !lines.empty() && !s_Exiting.load();
+  const bool toLog = !lines.empty() && (exitWaits || !s_Exiting.load());
   if (!toLog && traces.empty()) return;
   // The report lines and what the trace keeps ahead (a stop signal's line too) are written side by
   // side, each by a helper of its own within the word's bound: a report log held by a stuck writer
@@ -190,7 +193,7 @@ bool FixFailedSaves(std::vector<std::string>* lines, bool exiting) {
     if (!said.report.empty()) lines.push_back(std::move(said.report));
     traces.push_back(std::move(said.trace));
   }
-  Say(lines, traces, true);
+  Say(lines, traces, true, !exiting);
   EndProcessNow(ShortEndStatus(kind, !save.gamePath.empty() || saveFailed, signal));
 }
 

@@ -2,7 +2,8 @@
 // as one during the close: the same signal again is nothing, another ends the player with its own
 // status and its words. It used to find its default action back and kill the player without a word.
 // The player's exit is held among its static destructors (tests/support/seams/held_save.cpp), so the
-// signals come there every time.
+// signals come there every time. And one that came during the close keeps its words in the report
+// log, though the close was done before the watch got round to it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -86,6 +87,40 @@ TEST_F(SignalAfterCloseRunTest, AStopSignalAfterTheCloseIsHeardAsDuringIt) {
               std::string::npos)
         << said;
   }
+}
+
+// Two signals at once, while the player is stopped: the one heard first asks for the close, and its
+// report line is slow (the seam), longer than the close takes. The close's end waits until the
+// other one is heard, so that its words reach the report log before the exit leaves the log alone.
+TEST_F(SignalAfterCloseRunTest, ASignalThatCameDuringTheCloseKeepsItsWordsInTheLog) {
+  UseSampleGame();
+  const fs::path marks = m_Folder / "slow";
+  fs::create_directories(marks);
+  const std::string trace = (marks / "trace.txt").string();
+  std::vector<std::pair<std::string, std::string>> env = Env();
+  // Within the word's own bound, so that it is written, not given up.
+  env.insert(env.end(), {{"SLOW_LINE_FOLDER", marks.string()}, {"SLOW_LINE_MS", std::to_string(kEndWordMs * 3 / 4)}});
+  cPlayerProcess player(Game(), {"--headless", "--frames", "1000000", "--trace", trace, "--trace-state"}, env, {},
+                        {}, false, {}, HELD_SAVE_PLAYER_BINARY);
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(Within(
+      player.Work(kStartWorkMs), [&] { return Count(Lines(trace), "frame=1 scene=0 ") > 0; },
+      std::chrono::milliseconds(2)));
+  std::ofstream(marks / "slow") << "slow\n";
+  ASSERT_TRUE(player.Signal(SIGSTOP));
+  ASSERT_TRUE(player.Signal(SIGHUP));
+  ASSERT_TRUE(player.Signal(SIGTERM));
+  ASSERT_TRUE(player.Signal(SIGCONT));
+  const std::optional<int> exit = player.WaitWithin(kAnotherSignalEnds + std::chrono::milliseconds(kEndWordMs));
+  ASSERT_TRUE(exit.has_value()) << "still running";
+  const int again = *exit - 128;
+  ASSERT_TRUE(again == SIGHUP || again == SIGTERM) << "status " << *exit;
+  const std::string first = StopSignalName(again == SIGHUP ? SIGTERM : SIGHUP);
+  std::vector<std::string> heard;
+  for (const std::string& line : Lines(Game() / "Report_Game.txt"))
+    if (line.starts_with("App : SIG")) heard.push_back(line);
+  EXPECT_EQ(heard, (std::vector<std::string>{"App : " + first + "; the program closes",
+                                             "App : " + StopSignalName(again) + " after " + first + "; the program ends"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The stop signals heard off the signal handler: the first asks for the orderly close, another ends
 // the program at once (but not the same one again at once), one ignored by whoever started the
 // program stays ignored, a watch that ends hears every signal whose handler began before its end, and
-// one that ends in time ends nothing and gives the signals back as it found them.
+// one that ends in time ends nothing and gives the signals back as it found them; the close's end can
+// wait until the watch has heard every signal that came before it.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
@@ -176,6 +177,26 @@ TEST_F(StopSignalWatchTest, AnotherSignalThatComesBeforeTheWatchHasEndedIsHeard)
     EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", "end SIGHUP after SIGTERM"}));
     EXPECT_EQ(handler(SIGHUP), SIG_DFL) << "the disposition found is back";
   }
+}
+
+// The close that the first signal asked for can be done while the watch's thread is still at that
+// signal's words, with another signal that came meanwhile waiting for it: the close's end waits until
+// the thread has heard it, so that its words still reach the report log.
+TEST_F(StopSignalWatchTest, ASignalThatCameDuringTheCloseIsHeardBeforeTheCloseGoesOn) {
+  cWatchLog log;
+  auto first = [&](int signal) {
+    log.First()(signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  cStopSignalWatch watch(first, log.Another(), kAllRepeats);
+  ASSERT_TRUE(watch.Watching());
+  raise(SIGTERM);
+  ASSERT_TRUE(log.WaitFor(1));
+  raise(SIGHUP);
+  EXPECT_TRUE(watch.HearArrived(20000));
+  EXPECT_EQ(log.Done(), (std::vector<std::string>{"close SIGTERM", "end SIGHUP after SIGTERM"}));
+  // Nothing came since: nothing to wait for.
+  EXPECT_TRUE(watch.HearArrived(0));
 }
 
 // The threads of this process, by their ids, with their names.

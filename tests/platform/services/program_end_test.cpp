@@ -175,6 +175,24 @@ const sRow kRows[] = {
      0,
      {"App : SIGINT after SIGTERM; the program ends"},
      true},
+    // main returns while another signal's end, begun before, has not yet come to its words: the exit
+    // waits for that end, and its words still reach the report log.
+    {"another signal whose end is under way as main returns",
+     [] {
+       SetEndNotice([] {
+         s_NoticeAsked = true;
+         std::this_thread::sleep_for(300ms);
+         return sEndNotice{};
+       });
+       BeginSignalEnd(SIGTERM);
+       std::thread([] { EndOnAnotherSignal(SIGINT, SIGTERM); }).detach();
+       while (!s_NoticeAsked.load()) std::this_thread::sleep_for(1ms);
+       BeginProgramExit();
+       std::exit(0);
+     },
+     StopSignalExitCode(SIGINT),
+     0,
+     {"App : SIGINT after SIGTERM; the program ends"}},
     // Another signal once main has returned: its end, held before its words, outlasts the static
     // destructors, and the exit waits for it.
     {"another signal during the static destructors",

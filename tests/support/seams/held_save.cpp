@@ -9,6 +9,8 @@
 //                         for good, as on a share gone bad
 //   HELD_EXIT_FOLDER=DIR  main has returned: a static destructor makes DIR/held, then waits until DIR/go
 //                         is there
+//   SLOW_LINE_FOLDER=DIR  the first report line once DIR/slow is there takes SLOW_LINE_MS=N ms more, as
+//                         on a share gone slow
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -58,6 +60,16 @@ sExitHold s_ExitHold;
 
 std::uint32_t Number(const char* text) { return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)); }
 
+fs::path s_SlowLineMark;
+std::uint32_t s_SlowLineMs = 0;
+std::atomic<bool> s_SlowLineTaken{false};
+
+void SlowFirstLineAfterMark() {
+  std::error_code ec;
+  if (s_SlowLineTaken.load() || !fs::exists(s_SlowLineMark, ec) || s_SlowLineTaken.exchange(true)) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(s_SlowLineMs));
+}
+
 const bool s_Set = [] {
   const char* name = std::getenv("HELD_SAVE");
   const char* folder = std::getenv("HELD_SAVE_FOLDER");
@@ -66,6 +78,11 @@ const bool s_Set = [] {
     s_Folder = folder;
     g_BeforeReplacementRename = HoldSave;
     s_LogStalls = std::getenv("HELD_SAVE_LOG_STALLS") != nullptr;
+  }
+  if (const char* slow = std::getenv("SLOW_LINE_FOLDER")) {
+    s_SlowLineMark = fs::path(slow) / "slow";
+    if (const char* ms = std::getenv("SLOW_LINE_MS")) s_SlowLineMs = Number(ms);
+    g_ReportLineHook = SlowFirstLineAfterMark;
   }
   if (const char* ms = std::getenv("HELD_SAVE_WAIT_MS")) SetSaveWaitMs(Number(ms));
   if (const char* ms = std::getenv("HELD_SAVE_GRACE_MS")) {
