@@ -103,6 +103,13 @@ struct sRow {
 
 std::atomic<bool> s_NoticeAsked{false};
 
+// An end held before its words, as the editing program's notice takes its time.
+sEndNotice SlowNotice() {
+  s_NoticeAsked = true;
+  std::this_thread::sleep_for(300ms);
+  return sEndNotice{};
+}
+
 // In the row's process: waits until standard error (a file) has the words.
 void UntilStderrHas(const std::string& words) {
   char path[4096] = {};
@@ -179,11 +186,7 @@ const sRow kRows[] = {
     // waits for that end, and its words still reach the report log.
     {"another signal whose end is under way as main returns",
      [] {
-       SetEndNotice([] {
-         s_NoticeAsked = true;
-         std::this_thread::sleep_for(300ms);
-         return sEndNotice{};
-       });
+       SetEndNotice(SlowNotice);
        BeginSignalEnd(SIGTERM);
        std::thread([] { EndOnAnotherSignal(SIGINT, SIGTERM); }).detach();
        while (!s_NoticeAsked.load()) std::this_thread::sleep_for(1ms);
@@ -197,11 +200,7 @@ const sRow kRows[] = {
     // destructors, and the exit waits for it.
     {"another signal during the static destructors",
      [] {
-       SetEndNotice([] {
-         s_NoticeAsked = true;
-         std::this_thread::sleep_for(300ms);
-         return sEndNotice{};
-       });
+       SetEndNotice(SlowNotice);
        BeginSignalEnd(SIGTERM);
        BeginProgramExit();
        std::thread([] { EndOnAnotherSignal(SIGINT, SIGTERM); }).detach();
